@@ -213,24 +213,40 @@ void LeituraDoProjeto::leObjetos(FILE* f, int versao, std::string* avisosCarga)
 void LeituraDoProjeto::leDados(FILE* f, std::string* avisosCarga)
 {
   avisos = avisosCarga;
-  carregaArquivos(f);
-  carregaLuts1D(f);
-  carregaLuts2D(f);
-  carregaVolumes(f);
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    if (especie.primeiraEtapa)
+      leSecao(f, especie);
 }
 
 void LeituraDoProjeto::leCena(FILE* f, int versao)
 {
-  carregaFatias(f);
-  carregaHorizontes(f);
-  carregaSementes(f);
-  carregaRaios(f);
-  if (versao >= 4)
-    carregaPoligonais(f);
-  if (versao >= 2)
-    carregaProbes(f);
-  carregaPocos(f);
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    if (!especie.primeiraEtapa && versao >= especie.desdeVersao)
+      leSecao(f, especie);
   verificaFim(f);
+}
+
+void LeituraDoProjeto::leSecao(FILE* f, const EspecieDeObjeto& especie)
+{
+  // Each kind's reader: the objects' constructors take what the entries' lines name.
+  using Leitor = void (LeituraDoProjeto::*)(FILE*);
+  static const std::map<int, Leitor> leitores = {
+      {Item::ARQUIVO_VOLUMETRICO, &LeituraDoProjeto::carregaArquivos},
+      {Item::LUT1D, &LeituraDoProjeto::carregaLuts1D},
+      {Item::LUT2D, &LeituraDoProjeto::carregaLuts2D},
+      {Item::VOLUME, &LeituraDoProjeto::carregaVolumes},
+      {Item::FATIA, &LeituraDoProjeto::carregaFatias},
+      {Item::HORIZONTE, &LeituraDoProjeto::carregaHorizontes},
+      {Item::SEMENTE, &LeituraDoProjeto::carregaSementes},
+      {Item::RAIO, &LeituraDoProjeto::carregaRaios},
+      {Item::FATIA_POLIGONAL, &LeituraDoProjeto::carregaPoligonais},
+      {Item::PROBE, &LeituraDoProjeto::carregaProbes},
+      {Item::POCO, &LeituraDoProjeto::carregaPocos},
+  };
+  const auto leitor = leitores.find(especie.tipo);
+  if (leitor == leitores.end())
+    throw ExcecaoBase(textoFormatado("Sem leitura para a seção %s.", especie.chave).c_str());
+  (this->*leitor->second)(f);
 }
 
 void LeituraDoProjeto::corrompido(FILE* f, const char* chave, long inicio)
