@@ -1,5 +1,5 @@
-// Gives a probe, rays, slice, polygonal slice or horizon another colour table; other objects
-// keep theirs. The object's own observers are told (null).
+// Gives an object of a kind drawn through a 1D table (EspecieDeObjeto: probe, rays, slice,
+// polygonal slice, horizon) another colour table; other objects keep theirs. The object's own observers are told (null).
 #ifndef CMDLUT1DOBJ_H
 #define CMDLUT1DOBJ_H
 

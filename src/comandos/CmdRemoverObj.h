@@ -1,5 +1,6 @@
-// Removes an object from the project and deletes it, by its type code: probe, seed, rays,
-// slice, polygonal slice, well or horizon. The project's observers are told first (code 2), so
+// Removes an object from the project and deletes it, by its type code: the kinds the user removes
+// one at a time (EspecieDeObjeto::removivel: probe, seed, rays, slice, polygonal slice, well,
+// horizon). The project's observers are told first (code 2), so
 // that they can still read the object. A code the command cannot remove sends nothing and
 // leaves the object where it is. Its creators call it through its own class.
 #ifndef CMDREMOVEROBJ_H
@@ -15,7 +16,7 @@ public:
 
   virtual void executa();
 
-  // Whether the command removes objects of the type code.
+  // Whether the command removes objects of the type code (its kind's entry says so).
   static bool removeTipo(int tipo);
 
 private:

@@ -3,6 +3,7 @@
 #include "Aviso.h"
 #include "AvisoDados.h"
 #include "AvisoObjeto.h"
+#include "EspecieDeObjeto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Objeto.h"
@@ -345,21 +346,13 @@ void JanelaVisualizacao::atualizaListaPoligonais()
 
 namespace {
 
-// The kinds whose project window page lists them alone (JanelaProjeto::preencheListaDoTipo).
+// The kinds whose project window page lists them alone (JanelaProjeto::preencheListaDoTipo) and
+// whose objects come and go by object notices: the data (volume files, tables) come and go by
+// their own notice (code 7).
 bool temPaginaPropria(int tipo)
 {
-  switch (tipo) {
-  case Item::PROBE:
-  case Item::SEMENTE:
-  case Item::RAIO:
-  case Item::FATIA:
-  case Item::FATIA_POLIGONAL:
-  case Item::HORIZONTE:
-  case Item::VOLUME:
-    return true;
-  default:
-    return false;
-  }
+  const EspecieDeObjeto* especie = EspecieDeObjeto::doTipo(tipo);
+  return especie != nullptr && especie->temPagina && especie->arvore != EspecieDeObjeto::DADOS;
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "objbrowser.h"
 
-#include "Fatia.h"
+#include "EspecieDeObjeto.h"
 #include "Item.h"
 #include "despachaPopup.h"
 #include "kel.h"
 #include "keltabs.h"
 #include "keltree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -51,29 +52,31 @@ ObjectBrowser::ObjectBrowser(int largura_, JanelaVisualizacao* janela_)
 
   arvoreObjetos = criaArvore(largura);
   raizObjetos = new KelTreeWrapper(arvoreObjetos, "Objetos", 0);
-  volumes = new KelTreeWrapper_Objeto("Volumes", 0, janela, Item::VOLUME);
-  horizontes = new KelTreeWrapper_Objeto("Horizontes", 0, janela, Item::HORIZONTE);
-  pocos = new KelTreeWrapper_Objeto("Poços", 0, janela, Item::POCO);
-  fatias = new KelTreeWrapper_Objeto("Fatias", 0, janela, Item::FATIA);
-  inlines = new KelTreeWrapper_Objeto("Inline", 0, janela, Item::FATIA);
-  crosslines = new KelTreeWrapper_Objeto("Crossline", 0, janela, Item::FATIA);
-  tempos = new KelTreeWrapper_Objeto("Tempo", 0, janela, Item::FATIA);
-  poligonais = new KelTreeWrapper_Objeto("Poligonais", 0, janela, Item::FATIA_POLIGONAL);
-  raios = new KelTreeWrapper_Objeto("Raios", 0, janela, Item::RAIO);
-  sementes = new KelTreeWrapper_Objeto("Sementes", 0, janela, Item::SEMENTE);
-  probes = new KelTreeWrapper_Objeto("Probes", 0, janela, Item::PROBE);
-  for (KelTreeWrapper* ramo : {volumes, horizontes, pocos, fatias, raios, sementes, probes})
-    raizObjetos->appendBranch(ramo);
-  for (KelTreeWrapper* ramo : {inlines, crosslines, tempos, poligonais})
-    fatias->appendBranch(ramo);
-
   arvoreDados = criaArvore(largura);
   raizDados = new KelTreeWrapper(arvoreDados, "Dados", 0);
-  arquivos = new KelTreeWrapper_Objeto("Arquivos", 0, janela, Item::ARQUIVO_VOLUMETRICO);
-  luts1D = new KelTreeWrapper_Objeto("Luts 1D", 0, janela, Item::LUT1D);
-  luts2D = new KelTreeWrapper_Objeto("Luts 2D", 0, janela, Item::LUT2D);
-  for (KelTreeWrapper* ramo : {arquivos, luts1D, luts2D})
-    raizDados->appendBranch(ramo);
+  // A branch per kind the table puts in a tree, in the order it gives; a kind's subfolders come
+  // first in its branch, then the kinds whose folders sit in it.
+  std::vector<const EspecieDeObjeto*> especies;
+  for (const EspecieDeObjeto& e : EspecieDeObjeto::tabela())
+    if (e.arvore != EspecieDeObjeto::FORA_DO_NAVEGADOR)
+      especies.push_back(&e);
+  std::stable_sort(especies.begin(), especies.end(), [](const EspecieDeObjeto* a, const EspecieDeObjeto* b) {
+    return a->ordemNoNavegador < b->ordemNoNavegador;
+  });
+  std::map<std::string, KelTreeWrapper*> pastas;
+  for (const EspecieDeObjeto* e : especies) {
+    KelTreeWrapper_Objeto* ramo = new KelTreeWrapper_Objeto(e->pasta, 0, janela, e->tipo);
+    ramos[e->tipo] = ramo;
+    pastas[e->pasta] = ramo;
+    KelTreeWrapper* mae = e->pastaMae != nullptr                     ? pastas.at(e->pastaMae)
+                          : e->arvore == EspecieDeObjeto::OBJETOS ? raizObjetos
+                                                                  : raizDados;
+    mae->appendBranch(ramo);
+    for (const char* sub : e->subpastas) {
+      subramos[e->tipo].push_back(new KelTreeWrapper_Objeto(sub, 0, janela, e->tipo));
+      ramo->appendBranch(subramos[e->tipo].back());
+    }
+  }
 
   rotulo = KelLabel("Informações do Projeto:\n<sem projeto>");
   KelSetAttributeFormatted(rotulo, "RASTERSIZE", "%dx", largura);
@@ -114,50 +117,21 @@ ObjectBrowser::~ObjectBrowser()
 
 KelTreeWrapper* ObjectBrowser::ramoDoObjeto(Item* objeto)
 {
-  switch (objeto ? objeto->getTipo() : -1) {
-  case Item::PROBE:
-    return probes;
-  case Item::SEMENTE:
-    return sementes;
-  case Item::RAIO:
-    return raios;
-  case Item::FATIA_POLIGONAL:
-    return poligonais;
-  case Item::POCO:
-    return pocos;
-  case Item::HORIZONTE:
-    return horizontes;
-  case Item::VOLUME:
-    return volumes;
-  case Item::FATIA:
-    switch (static_cast<Fatia*>(objeto)->getTipo()) {
-    case Fatia::INLINE:
-      return inlines;
-    case Fatia::CROSSLINE:
-      return crosslines;
-    case Fatia::TEMPO:
-      return tempos;
-    default:
-      return nullptr;
-    }
-  default:
-    // Surfaces (7) and layers (9) have no branch, nor have the data types.
+  // Surfaces (7) and layers (9) have no branch, nor have the data kinds here.
+  const EspecieDeObjeto* especie = objeto != nullptr ? EspecieDeObjeto::doTipo(objeto->getTipo()) : nullptr;
+  if (especie == nullptr || especie->arvore != EspecieDeObjeto::OBJETOS)
     return nullptr;
-  }
+  if (especie->subpasta == nullptr)
+    return ramos.at(especie->tipo);
+  const int sub = especie->subpasta(objeto);
+  const std::vector<KelTreeWrapper_Objeto*>& subs = subramos.at(especie->tipo);
+  return sub >= 0 && sub < static_cast<int>(subs.size()) ? subs[static_cast<size_t>(sub)] : nullptr;
 }
 
 KelTreeWrapper* ObjectBrowser::ramoDeDados(int tipo)
 {
-  switch (tipo) {
-  case Item::ARQUIVO_VOLUMETRICO:
-    return arquivos;
-  case Item::LUT1D:
-    return luts1D;
-  case Item::LUT2D:
-    return luts2D;
-  default:
-    return nullptr;
-  }
+  const EspecieDeObjeto* especie = EspecieDeObjeto::doTipo(tipo);
+  return especie != nullptr && especie->arvore == EspecieDeObjeto::DADOS ? ramos.at(tipo) : nullptr;
 }
 
 KelLeafWrapper_Objeto* ObjectBrowser::folhaDe(Item* objeto)
@@ -306,8 +280,9 @@ bool ObjectBrowser::sincronizaRamo(KelTreeWrapper* ramo, const std::vector<std::
 void ObjectBrowser::syncData(const std::vector<Item*>& itens)
 {
   std::map<KelTreeWrapper*, std::vector<std::pair<Item*, std::string>>> desejados;
-  for (KelTreeWrapper* ramo : {arquivos, luts1D, luts2D})
-    desejados[ramo];
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    if (KelTreeWrapper* ramo = ramoDeDados(especie.tipo))
+      desejados[ramo];
   for (Item* item : itens)
     if (KelTreeWrapper* ramo = item ? ramoDeDados(item->getTipo()) : nullptr)
       desejados[ramo].push_back({item, item->getNome()});

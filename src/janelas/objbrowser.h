@@ -1,7 +1,7 @@
 // The object browser beside the main 3D view: a tabs control at the bottom with "Objetos", a
 // tree of the objects shown in the view grouped by type, "Dados", a tree of the project's
-// volume files and transfer functions, and "Projeto", the open project's summary. Every type
-// has a branch and every object a leaf; a right click on a branch opens the type's list popup,
+// volume files and transfer functions, and "Projeto", the open project's summary. Every kind the
+// kinds' table puts in a tree (EspecieDeObjeto) has a branch there and every object a leaf; a right click on a branch opens the type's list popup,
 // on a leaf the object's popup.
 //
 // The main view owns the browser and tells it which objects come and go, and which object told of
@@ -12,6 +12,7 @@
 
 #include "keltreeutil.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,22 +122,12 @@ private:
   KelElement* abas;
   KelElement* arvoreObjetos;
   KelTreeWrapper* raizObjetos;
-  KelTreeWrapper_Objeto* volumes;
-  KelTreeWrapper_Objeto* horizontes;
-  KelTreeWrapper_Objeto* pocos;
-  KelTreeWrapper_Objeto* fatias;
-  KelTreeWrapper_Objeto* inlines;
-  KelTreeWrapper_Objeto* crosslines;
-  KelTreeWrapper_Objeto* tempos;
-  KelTreeWrapper_Objeto* poligonais;
-  KelTreeWrapper_Objeto* raios;
-  KelTreeWrapper_Objeto* sementes;
-  KelTreeWrapper_Objeto* probes;
   KelElement* arvoreDados;
   KelTreeWrapper* raizDados;
-  KelTreeWrapper_Objeto* arquivos;
-  KelTreeWrapper_Objeto* luts1D;
-  KelTreeWrapper_Objeto* luts2D;
+  // Each kind's folder (EspecieDeObjeto: the kinds the browser shows), and the subfolders of a
+  // kind that has them, by type code.
+  std::map<int, KelTreeWrapper_Objeto*> ramos;
+  std::map<int, std::vector<KelTreeWrapper_Objeto*>> subramos;
 
   ObjectBrowser(const ObjectBrowser&) = delete;
   ObjectBrowser& operator=(const ObjectBrowser&) = delete;

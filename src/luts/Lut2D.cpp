@@ -403,6 +403,11 @@ TVector<Regiao*>& Lut2D::getRegioes()
   return regioes;
 }
 
+Lut2D::Edicao::~Edicao()
+{
+  MudancasDoTexto::avisa(&tabela);
+}
+
 void Lut2D::recalculaCores(int eixo)
 {
   const MudancasDoTexto::Aviso aviso(this);

@@ -107,6 +107,25 @@ public:
   void recalculaCores(int eixo);
   // The region list, changed in place by the editor; the table deletes its regions.
   TVector<Regiao*>& getRegioes();
+
+  // An edit of the regions and marks through references: the table tells of its change (to the
+  // recovery copy's snapshot, MudancasDoTexto) when the edit ends, after the caller has written.
+  // The getters above tell when they answer, before the writes: a caller whose writes go on past
+  // a snapshot (a dialog's loop runs in between, a region kept across the loop's turns) edits
+  // within one of these, so that what it writes last is in the next snapshot.
+  class Edicao {
+  public:
+    explicit Edicao(Lut2D& tabela) : tabela(tabela) {}
+    Edicao(const Edicao&) = delete;
+    Edicao& operator=(const Edicao&) = delete;
+    ~Edicao();
+    TVector<Regiao*>& regioes() { return tabela.regioes; }
+    TVector<MarcaCor>& marcas1() { return tabela.marcas1; }
+    TVector<MarcaCor>& marcas2() { return tabela.marcas2; }
+
+  private:
+    Lut2D& tabela;
+  };
   // Cells, base opacity and axis-1 marks from a 1D table of N1 entries: true; false and nothing
   // changed for a table of another size.
   bool copiaLut1D(Lut1D* tabela);

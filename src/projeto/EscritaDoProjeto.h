@@ -1,17 +1,16 @@
 // The project's text form, written: the project file ("<name>.pcq": the version, the remote
-// block, the sample axis, then one section per kind of object, each its count and per object its
-// file name and reference lines), the grid ("<name>.grid") and every object's file, all through
+// block, the sample axis, then one section per kind of object (EspecieDeObjeto, in the table's
+// order), each its count and per object its file name and reference lines), the grid ("<name>.grid") and every object's file, all through
 // a destination (the folder or memory). It reads the project through its public operations only.
 #ifndef ESCRITADOPROJETO_H
 #define ESCRITADOPROJETO_H
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 class DestinoDoProjeto;
+class EspecieDeObjeto;
 class Item;
-class Lista;
 class Projeto;
 
 class EscritaDoProjeto {
@@ -26,22 +25,11 @@ public:
 private:
   EscritaDoProjeto(Projeto& projeto, DestinoDoProjeto& destino, FILE* f);
   void salvaDadosConexao();
-  void salvaArquivos();
-  void salvaLuts1D();
-  void salvaLuts2D();
-  void salvaVolumes();
-  void salvaFatias();
-  void salvaHorizontes();
-  void salvaSementes();
-  void salvaRaios();
-  void salvaPoligonais();
-  void salvaProbes();
-  void salvaPocos();
-  // A section: its count line, then per object its file name and the reference lines; the
-  // objects guarda refuses are left out (null: none).
-  void salvaSecao(const char* chave, const char* padrao, const Lista& lista,
-                  const std::function<std::string(Item*)>& referencias,
-                  const std::function<bool(Item*)>& guarda = nullptr);
+  // A kind's section: its count line, then per object the lines before its file's name, the name
+  // and its references; the objects the kind does not write are left out.
+  void salvaSecao(const EspecieDeObjeto& especie);
+  // A kind whose objects share one file: its count line, then each object's text.
+  void salvaArquivoDaEspecie(const EspecieDeObjeto& especie);
   // Writes one object file under the pattern filled with the number, or the next number whose
   // name no entry left out holds; answers its name, numero moved to the number taken.
   std::string salvaObjeto(const char* padrao, int* numero, Item* item);

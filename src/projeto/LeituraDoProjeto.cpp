@@ -5,6 +5,7 @@
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
+#include "EspecieDeObjeto.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
@@ -51,10 +52,6 @@ std::string formataComValor(const char* formato, const std::string& valor)
 {
   return textoFormatado(formato, valor.c_str());
 }
-
-// The sections older files may lack, in the file's order.
-const char* const SECOES_OPCIONAIS[] = {"Numero_de_raios", "Numero_de_poligonais", "Numero_de_probes",
-                                        "Numero_de_pocos"};
 
 // What the user may do about an object file left out.
 const char* const O_QUE_FAZER =
@@ -216,24 +213,40 @@ void LeituraDoProjeto::leObjetos(FILE* f, int versao, std::string* avisosCarga)
 void LeituraDoProjeto::leDados(FILE* f, std::string* avisosCarga)
 {
   avisos = avisosCarga;
-  carregaArquivos(f);
-  carregaLuts1D(f);
-  carregaLuts2D(f);
-  carregaVolumes(f);
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    if (especie.primeiraEtapa)
+      leSecao(f, especie);
 }
 
 void LeituraDoProjeto::leCena(FILE* f, int versao)
 {
-  carregaFatias(f);
-  carregaHorizontes(f);
-  carregaSementes(f);
-  carregaRaios(f);
-  if (versao >= 4)
-    carregaPoligonais(f);
-  if (versao >= 2)
-    carregaProbes(f);
-  carregaPocos(f);
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    if (!especie.primeiraEtapa && versao >= especie.desdeVersao)
+      leSecao(f, especie);
   verificaFim(f);
+}
+
+void LeituraDoProjeto::leSecao(FILE* f, const EspecieDeObjeto& especie)
+{
+  // Each kind's reader: the objects' constructors take what the entries' lines name.
+  using Leitor = void (LeituraDoProjeto::*)(FILE*);
+  static const std::map<int, Leitor> leitores = {
+      {Item::ARQUIVO_VOLUMETRICO, &LeituraDoProjeto::carregaArquivos},
+      {Item::LUT1D, &LeituraDoProjeto::carregaLuts1D},
+      {Item::LUT2D, &LeituraDoProjeto::carregaLuts2D},
+      {Item::VOLUME, &LeituraDoProjeto::carregaVolumes},
+      {Item::FATIA, &LeituraDoProjeto::carregaFatias},
+      {Item::HORIZONTE, &LeituraDoProjeto::carregaHorizontes},
+      {Item::SEMENTE, &LeituraDoProjeto::carregaSementes},
+      {Item::RAIO, &LeituraDoProjeto::carregaRaios},
+      {Item::FATIA_POLIGONAL, &LeituraDoProjeto::carregaPoligonais},
+      {Item::PROBE, &LeituraDoProjeto::carregaProbes},
+      {Item::POCO, &LeituraDoProjeto::carregaPocos},
+  };
+  const auto leitor = leitores.find(especie.tipo);
+  if (leitor == leitores.end())
+    throw ExcecaoBase(textoFormatado("Sem leitura para a seção %s.", especie.chave).c_str());
+  (this->*leitor->second)(f);
 }
 
 void LeituraDoProjeto::corrompido(FILE* f, const char* chave, long inicio)
@@ -265,9 +278,12 @@ int LeituraDoProjeto::leContagemOpcional(FILE* f, const char* chave)
   if (ehContagem(linha, &lida, &n)) {
     if (lida == chave)
       return n;
-    const auto secao = std::find_if(std::begin(SECOES_OPCIONAIS), std::end(SECOES_OPCIONAIS),
-                                    [&](const char* c) { return std::strcmp(c, chave) == 0; });
-    if (std::any_of(secao, std::end(SECOES_OPCIONAIS), [&](const char* c) { return lida == c; })) {
+    // The count line of a later section older files may lack: this one is not in the file.
+    const std::vector<EspecieDeObjeto>& especies = EspecieDeObjeto::tabela();
+    const auto secao = std::find_if(especies.begin(), especies.end(),
+                                    [&](const EspecieDeObjeto& e) { return std::strcmp(e.chave, chave) == 0; });
+    if (secao != especies.end() &&
+        std::any_of(secao + 1, especies.end(), [&](const EspecieDeObjeto& e) { return e.opcional && lida == e.chave; })) {
       std::fseek(f, posicao, SEEK_SET);
       return -1;
     }
@@ -369,15 +385,11 @@ void LeituraDoProjeto::deixa(const Entrada& entrada, const std::string& aviso)
   d.linhas = entrada.antes + entrada.nome + "\n" + entrada.depois;
   d.arquivo = ultimoComponenteDoCaminho(entrada.nome);
   d.aviso = aviso;
-  const std::pair<const char*, const Lista*> listas[] = {
-      {"Numero_de_arquivos", projeto.getArquivos()}, {"Numero_de_luts1d", projeto.getLuts1D()},
-      {"Numero_de_luts2d", projeto.getLuts2D()},     {"Numero_de_volumes", projeto.getVolumes()},
-      {"Numero_de_fatias", projeto.getFatias()},     {"Numero_de_horizontes", projeto.getHorizontes()},
-      {"Numero_de_raios", projeto.getRaios()},       {"Numero_de_poligonais", projeto.getPoligonais()},
-      {"Numero_de_probes", projeto.getProbes()},     {"Numero_de_pocos", projeto.getPocos()}};
-  for (const auto& [chave, lista] : listas)
-    if (d.chave == chave)
-      d.posicao = lista->getNumero() - (lista == projeto.getLuts1D() ? Projeto::NUMERO_LUTS_PADRAO : 0);
+  // Its place among the section's objects: after those read so far (the program's own, which
+  // the section does not list, apart).
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    if (d.chave == especie.chave)
+      d.posicao = projeto.getLista(especie)->getNumero() - especie.primeiro;
   projeto.deixaDeFora(d);
   if (std::find(secoesComDeixados.begin(), secoesComDeixados.end(), entrada.chave) == secoesComDeixados.end())
     secoesComDeixados.push_back(entrada.chave);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class EspecieDeObjeto;
 class FonteDoProjeto;
 class GridVolumetrico;
 class Lut1D;
@@ -50,8 +51,10 @@ public:
   // a file an object names that cannot be read (a volume's samples), an entry that refers to
   // nothing the project holds and a shortage of memory still throw.
   void leObjetos(FILE* f, int versao, std::string* avisos);
-  // leObjetos in two parts: the volume files, the tables and the volumes (no drawing context
-  // touched), then the rest from where the first stopped (the slices make their textures).
+  // leObjetos in two parts: the sections of the kinds read in the first step of an open
+  // (EspecieDeObjeto::primeiraEtapa: the volume files, the tables and the volumes, no drawing
+  // context touched), then the rest from where the first stopped (the slices make their
+  // textures), each kind in the table's order from the version its section came in.
   void leDados(FILE* f, std::string* avisos);
   void leCena(FILE* f, int versao);
 
@@ -67,6 +70,8 @@ private:
     std::string depois;
   };
 
+  // The section of a kind, by its reader below.
+  void leSecao(FILE* f, const EspecieDeObjeto& especie);
   void carregaArquivos(FILE* f);
   void carregaLuts1D(FILE* f);
   void carregaLuts2D(FILE* f);

@@ -9,6 +9,7 @@
 #include "CopiaDeRecuperacao.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
+#include "EspecieDeObjeto.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoProjetoAberto.h"
@@ -199,11 +200,11 @@ void Projeto::liberaTrava()
 
 void Projeto::apagaObjetos()
 {
-  for (Lista* lista : {&arquivos, &volumes, &luts1d, &luts2d, &fatias, &horizontes, &sementes, &poligonais, &raios,
-                       &probes, &pocos}) {
-    for (int i = 0; i < lista->getNumero(); ++i)
-      delete lista->get(i);
-    lista->limpa();
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
+    Lista& lista = listas[especie.posicao];
+    for (int i = 0; i < lista.getNumero(); ++i)
+      delete lista.get(i);
+    lista.limpa();
   }
   lut1DPadrao = nullptr;
 }
@@ -246,6 +247,17 @@ const Lista* Projeto::getLuts1D() const { return &luts1d; }
 const Lista* Projeto::getLuts2D() const { return &luts2d; }
 const Lista* Projeto::getSementes() const { return &sementes; }
 const Lista* Projeto::getProbes() const { return &probes; }
+const Lista* Projeto::getLista(const EspecieDeObjeto& especie) const { return &listas[especie.posicao]; }
+
+std::unique_ptr<Lista[]> Projeto::novasListas()
+{
+  return std::unique_ptr<Lista[]>(new Lista[EspecieDeObjeto::tabela().size()]);
+}
+
+Lista& Projeto::listaDo(int tipo)
+{
+  return listas[EspecieDeObjeto::doTipo(tipo)->posicao];
+}
 
 void Projeto::adicionaArquivo(ArquivoVolumetrico* arquivo)
 {
@@ -313,70 +325,14 @@ void Projeto::adicionaProbe(Probe* probe)
   recuperacao->mudouLista();
 }
 
-namespace {
-
-// The object as its kind's class, when the item of that kind is one.
-template <class T>
-T* doTipo(Item* item)
-{
-  return dynamic_cast<T*>(item);
-}
-
-} // namespace
-
 bool Projeto::adiciona(Item* item)
 {
-  if (item == nullptr)
+  const EspecieDeObjeto* especie = EspecieDeObjeto::de(item);
+  if (especie == nullptr)
     return false;
-  switch (item->getTipo()) {
-  case Item::ARQUIVO_VOLUMETRICO:
-    if (ArquivoVolumetrico* a = doTipo<ArquivoVolumetrico>(item))
-      return adicionaArquivo(a), true;
-    break;
-  case Item::VOLUME:
-    if (VolumeUChar* v = doTipo<VolumeUChar>(item))
-      return adicionaVolume(v), true;
-    break;
-  case Item::HORIZONTE:
-    if (Horizonte* h = doTipo<Horizonte>(item))
-      return adicionaHorizonte(h), true;
-    break;
-  case Item::FATIA:
-    if (Fatia* f = doTipo<Fatia>(item))
-      return adicionaFatia(f), true;
-    break;
-  case Item::FATIA_POLIGONAL:
-    if (Poligonal* p = doTipo<Poligonal>(item))
-      return adicionaPoligonal(p), true;
-    break;
-  case Item::RAIO:
-    if (Raios* r = doTipo<Raios>(item))
-      return adicionaRaios(r), true;
-    break;
-  case Item::POCO:
-    if (Poco* p = doTipo<Poco>(item))
-      return adicionaPoco(p), true;
-    break;
-  case Item::LUT1D:
-    if (Lut1D* l = doTipo<Lut1D>(item))
-      return adicionaLut1D(l), true;
-    break;
-  case Item::LUT2D:
-    if (Lut2D* l = doTipo<Lut2D>(item))
-      return adicionaLut2D(l), true;
-    break;
-  case Item::SEMENTE:
-    if (Semente* s = doTipo<Semente>(item))
-      return adicionaSemente(s), true;
-    break;
-  case Item::PROBE:
-    if (Probe* p = doTipo<Probe>(item))
-      return adicionaProbe(p), true;
-    break;
-  default:
-    break;
-  }
-  return false;
+  listas[especie->posicao].adiciona(item);
+  recuperacao->mudouLista();
+  return true;
 }
 
 bool Projeto::retira(Lista& lista, Item* item)
@@ -442,6 +398,26 @@ void Projeto::removeVolume(VolumeUChar* volume)
   retira(volumes, volume);
   delete volume;
   recuperacao->mudouLista();
+}
+
+void Projeto::remove(Item* item)
+{
+  const EspecieDeObjeto* especie = EspecieDeObjeto::de(item);
+  if (especie == nullptr)
+    return;
+  // The kinds other objects refer to keep their rules.
+  if (auto* arquivo = dynamic_cast<ArquivoVolumetrico*>(item))
+    removeArquivo(arquivo);
+  else if (auto* volume = dynamic_cast<VolumeUChar*>(item))
+    removeVolume(volume);
+  else if (auto* lut = dynamic_cast<Lut1D*>(item))
+    removeLut1D(lut);
+  else if (auto* lut2D = dynamic_cast<Lut2D*>(item))
+    removeLut2D(lut2D);
+  else if (retira(listas[especie->posicao], item)) {
+    delete item;
+    recuperacao->mudouLista();
+  }
 }
 
 void Projeto::removeHorizonte(Horizonte* horizonte)

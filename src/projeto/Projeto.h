@@ -29,6 +29,7 @@
 #include "CopiaDeRecuperacao.h"
 #include "EntradaDeixada.h"
 #include "GridVolumetrico.h"
+#include "Item.h"
 #include "Lista.h"
 #include "Observavel.h"
 
@@ -41,11 +42,11 @@
 class ArquivoVolumetrico;
 class ConexaoGM;
 class CopiaContinua;
+class EspecieDeObjeto;
 class TravaProjeto;
 class Fatia;
 class GravacaoPasta;
 class Horizonte;
-class Item;
 class Lut1D;
 class Lut2D;
 class Poco;
@@ -145,6 +146,8 @@ public:
   const Lista* getLuts2D() const;
   const Lista* getSementes() const;
   const Lista* getProbes() const;
+  // The list of a kind (EspecieDeObjeto).
+  const Lista* getLista(const EspecieDeObjeto& especie) const;
 
   // Append without checks and without notification to the observers.
   void adicionaArquivo(ArquivoVolumetrico* arquivo);
@@ -158,8 +161,8 @@ public:
   void adicionaSemente(Semente* semente);
   void adicionaRaios(Raios* raios);
   void adicionaProbe(Probe* probe);
-  // The same for an object of any kind (a run's product, whatever it is), through the operation
-  // of its kind; false, with nothing changed, for null or a kind the project keeps no list of.
+  // The same for an object of any kind (a run's product, whatever it is), into its kind's list
+  // (EspecieDeObjeto); false, with nothing changed, for null or a kind the project keeps no list of.
   bool adiciona(Item* item);
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
@@ -183,6 +186,10 @@ public:
   void removeLut1D(Lut1D* lut);
   // No object refers to a 2D table: it just goes, with the same notice.
   void removeLut2D(Lut2D* lut);
+  // An object of any kind (EspecieDeObjeto) by the operation above of its kind, or, for a kind no
+  // other refers to, taken out of its list and deleted; null, an object of no kind the project
+  // keeps and one that is not in its list are left alone.
+  void remove(Item* item);
 
   // Keeps copies of the four texts, then conecta().
   void conecta(const char* servidor, const char* porta, const char* usuario, const char* senha);
@@ -317,18 +324,23 @@ private:
   int versao;
   GridVolumetrico grid;
   char eixoX[TAMANHO_EIXO];
-  Lista arquivos;
-  Lista volumes;
-  Lista horizontes;
-  Lista fatias;
-  Lista luts1d;
+  // One list per kind (EspecieDeObjeto), at its entry's position; the kinds whose rules the
+  // project keeps are named.
+  static std::unique_ptr<Lista[]> novasListas();
+  Lista& listaDo(int tipo);
+  std::unique_ptr<Lista[]> listas = novasListas();
+  Lista& arquivos = listaDo(Item::ARQUIVO_VOLUMETRICO);
+  Lista& volumes = listaDo(Item::VOLUME);
+  Lista& horizontes = listaDo(Item::HORIZONTE);
+  Lista& fatias = listaDo(Item::FATIA);
+  Lista& luts1d = listaDo(Item::LUT1D);
   Lut1D* lut1DPadrao;
-  Lista luts2d;
-  Lista raios;
-  Lista pocos;
-  Lista sementes;
-  Lista poligonais;
-  Lista probes;
+  Lista& luts2d = listaDo(Item::LUT2D);
+  Lista& raios = listaDo(Item::RAIO);
+  Lista& pocos = listaDo(Item::POCO);
+  Lista& sementes = listaDo(Item::SEMENTE);
+  Lista& poligonais = listaDo(Item::FATIA_POLIGONAL);
+  Lista& probes = listaDo(Item::PROBE);
   ConexaoGM* conexao;
   char senha[TAMANHO_TEXTO];
   char servidor[TAMANHO_TEXTO];

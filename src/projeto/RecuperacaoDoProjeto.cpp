@@ -3,6 +3,7 @@
 #include "CopiaContinua.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
+#include "EspecieDeObjeto.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
 #include "Item.h"
@@ -125,15 +126,15 @@ void RecuperacaoDoProjeto::refazTudo(const std::vector<const Item*>& mudados)
   // Every object of the lists is followed, the seeds and the objects not written included: their
   // change is told as well.
   std::unordered_set<const Item*> todos;
-  for (const Lista* l : {projeto.getArquivos(), projeto.getVolumes(), projeto.getHorizontes(), projeto.getFatias(),
-                   projeto.getPoligonais(), projeto.getRaios(), projeto.getPocos(), projeto.getLuts1D(),
-                   projeto.getLuts2D(), projeto.getSementes(), projeto.getProbes()})
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
+    const Lista* l = projeto.getLista(especie);
     for (int i = 0; i < l->getNumero(); ++i) {
       const Item* item = l->get(i);
       todos.insert(item);
       if (seguidos.count(item) == 0)
         mudancas->segue(item);
     }
+  }
   for (const Item* item : seguidos)
     if (todos.count(item) == 0)
       mudancas->larga(item);

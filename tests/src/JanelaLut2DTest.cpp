@@ -14,6 +14,7 @@
 #include "JanelaLut2D.h"
 #include "JanelaRetangulo.h"
 #include "Lut2DComEstatistica.h"
+#include "MudancasDoTexto.h"
 #include "Poligono.h"
 #include "Projeto.h"
 #include "Retangulo.h"
@@ -249,6 +250,69 @@ TEST_F(JanelaLut2DTest, ORetanguloDesenhadoChegaACopiaDeRecuperacao)
   EXPECT_EQ(naCopia, salvaria);
   janela.reset();
   p->desisteDaRecuperacao();
+}
+
+// An edit of the table through references tells when it ends, after the writes: a snapshot taken
+// in the middle of it (in the loop of a dialog the edit opened) leaves what the edit writes next
+// to the snapshot after.
+TEST_F(JanelaLut2DTest, AEdicaoDaTabelaAvisaAoFimDepoisDaEscrita)
+{
+  MudancasDoTexto mudancas;
+  mudancas.segue(tabela.get());
+  std::vector<const Item*> objetos, terminados;
+  bool lista = false;
+  mudancas.retira(&objetos, &terminados, &lista);
+  {
+    Lut2D::Edicao edicao(*tabela);
+    edicao.regioes().adiciona(new Retangulo(256, 256, 1, 2, 30, 40));
+    mudancas.retira(&objetos, &terminados, &lista);
+    edicao.regioes()[0]->setModo(Regiao::MULTIPLICA);
+  }
+  mudancas.retira(&objetos, &terminados, &lista);
+  EXPECT_EQ(objetos, std::vector<const Item*>{tabela.get()}) << "the write after the snapshot was not told";
+  mudancas.larga(tabela.get());
+}
+
+// The trapezoid dialog runs a loop of its own, in which the recovery copy takes its snapshots: one
+// taken while the dialog is open, before "Aplicar", leaves the profile the dialog writes to the
+// next, which holds what a save would write.
+TEST_F(JanelaLut2DTest, OPerfilAplicadoDepoisDeUmInstantaneoChegaAoSeguinte)
+{
+  const std::string pasta = pastaDoTesteLimpa("lut2d_trapezio");
+  std::unique_ptr<Projeto> p(
+      new Projeto("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 8, 1, 1, 8, 1, 0.0f, 28.0f, 4.0f)));
+  Retangulo* r = retangulo(40, 40, 120, 120, true);
+  r->setModo(Regiao::MULTIPLICA);
+  Lut2DComEstatistica* t = tabela.release();
+  t->setNome("editada");
+  p->adicionaLut2D(t);
+  p->instantaneo();
+  bool tirado = false;
+  keltest::answerLater("trapezio", [&]() {
+    KelElement* d = keltest::shownPopup();
+    if (d == nullptr || d == janela->getMenuRegiao())
+      return false;
+    for (KelElement* b : todos(d, KEL_CLASS_BUTTON))
+      if (str(KelGetAttribute(b, "TITLE")) == "Aplicar") {
+        p->instantaneo();
+        tirado = true;
+        clicaBotao(b);
+        return true;
+      }
+    return false;
+  });
+  clicaMenu("Funcão Trapésio");
+  ASSERT_TRUE(tirado);
+  ASSERT_EQ(r->getModo(), Regiao::SUBSTITUI);
+  std::map<std::string, std::string> instantaneo, salvaria;
+  for (const auto& a : p->instantaneo())
+    instantaneo[a.nome] = a.conteudo();
+  DestinoMemoria completo;
+  EscritaDoProjeto::escreve(*p, completo);
+  for (const auto& a : completo.escritos)
+    salvaria[a.nome] = a.conteudo();
+  EXPECT_EQ(instantaneo, salvaria);
+  janela.reset();
 }
 
 TEST_F(JanelaLut2DTest, PoligonoAbandonadoAoEscolherOutraFerramenta)

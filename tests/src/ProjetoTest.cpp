@@ -5,6 +5,7 @@
 #include "ApoioSegY.h"
 #include "ApoioTexto.h"
 #include "ArquivoDVP.h"
+#include "ArquivoLocal.h"
 #include "ArquivoSegY.h"
 #include "AvisoDados.h"
 #include "AvisoObjeto.h"
@@ -13,16 +14,19 @@
 #include "CopiaDeRecuperacao.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
+#include "EspecieDeObjeto.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "Fatia.h"
 #include "GravacaoPasta.h"
 #include "Horizonte.h"
+#include "LasArquivo.h"
 #include "LeituraAcompanhada.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Observador.h"
+#include "Poco.h"
 #include "Poligonal.h"
 #include "Poligono.h"
 #include "Retangulo.h"
@@ -1619,7 +1623,9 @@ TEST_F(ProjetoGL, OInstantaneoDepoisDeCadaMudancaEOCompleto)
 }
 
 // Whatever kind of object changes, through any of its own operations, the next snapshot holds the
-// change: an object that did not mark itself changed would leave its old text in the copy.
+// change: an object that did not mark itself changed would leave its old text in the copy. The
+// changes are grouped by kind, and every kind of the kinds' table has its own: a new kind without
+// one fails here.
 TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
 {
   const std::string pasta = pastaLimpa("instantaneo_especies");
@@ -1636,84 +1642,103 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
   auto* sem = static_cast<Semente*>(de(p->getSementes(), 0));
   auto* probe = static_cast<Probe*>(de(p->getProbes(), 0));
   auto* r = static_cast<Raios*>(de(p->getRaios(), 0));
-  const std::pair<const char*, std::function<void()>> mudancas[] = {
-      {"file name", [&] { dvp->setNome("renomeado.dvp"); }},
-      {"volume name", [&] { v->setNome("outra_amplitude"); }},
-      {"1D table opacity", [&] { minha->setOpacidade(30, 0.5f); }},
-      {"1D table opacity byte", [&] { minha->setOpacidadeByte(31, 9); }},
-      {"1D table colour and opacity", [&] { minha->setCorOpacidadeBytes(32, 1, 2, 3, 4); }},
-      {"1D table read from a file", [&] {
+  auto* poco = new Poco();
+  poco->setNome("poco");
+  p->adicionaPoco(poco);
+  escreveArquivo(pasta + "/poco.las", "~V\n WRAP. NO :\n~W\n STRT.M 0 :\n STOP.M 100 :\n STEP.M 50 :\n NULL. -999 :\n"
+                                      " WELL. POCO-9 :\n~C\n DEPT.M :\n GR.API :\n~A\n0 10\n50 20\n100 30\n");
+  auto* sgy = static_cast<ArquivoVolumetrico*>(de(p->getArquivos(), 1));
+  const struct {
+    int tipo;
+    const char* nome;
+    std::function<void()> faz;
+  } mudancas[] = {
+      {Item::ARQUIVO_VOLUMETRICO, "file name", [&] { dvp->setNome("renomeado.dvp"); }},
+      {Item::VOLUME, "volume name", [&] { v->setNome("outra_amplitude"); }},
+      {Item::LUT1D, "1D table opacity", [&] { minha->setOpacidade(30, 0.5f); }},
+      {Item::LUT1D, "1D table opacity byte", [&] { minha->setOpacidadeByte(31, 9); }},
+      {Item::LUT1D, "1D table colour and opacity", [&] { minha->setCorOpacidadeBytes(32, 1, 2, 3, 4); }},
+      {Item::LUT1D, "1D table read from a file", [&] {
          Lut1D outra(256);
          outra.setOpacidade(33, 0.25f);
          ASSERT_EQ(outra.salva((pasta + "/outra.lut").c_str()), 1);
          ASSERT_EQ(minha->carrega((pasta + "/outra.lut").c_str()), 1);
        }},
-      {"1D table mark", [&] { minha->insereMarca(120, 0.1f, 0.2f, 0.3f); }},
-      {"1D table mark removed", [&] { minha->removeMarca(0); }},
-      {"1D table id", [&] { minha->setId(minha->getId() + 5); }},
-      {"2D table opacity", [&] { t2->setOpacidadeByte(4, 5, 77); }},
-      {"slice position", [&] { f->setPosicao(1); }},
-      {"horizon height", [&] { h->setAltura(2, 3, 13.0f); }},
-      {"horizon attribute", [&] { h->setAtributo(2, 2, 5); }},
-      {"horizon sampled from the volume", [&] { s->setVolume(v); }},
-      {"horizon nodes again", [&] { s->alocaNos(2, 2); }},
+      {Item::LUT1D, "1D table mark", [&] { minha->insereMarca(120, 0.1f, 0.2f, 0.3f); }},
+      {Item::LUT1D, "1D table mark removed", [&] { minha->removeMarca(0); }},
+      {Item::LUT1D, "1D table id", [&] { minha->setId(minha->getId() + 5); }},
+      {Item::LUT2D, "2D table opacity", [&] { t2->setOpacidadeByte(4, 5, 77); }},
+      {Item::FATIA, "slice position", [&] { f->setPosicao(1); }},
+      {Item::HORIZONTE, "horizon height", [&] { h->setAltura(2, 3, 13.0f); }},
+      {Item::HORIZONTE, "horizon attribute", [&] { h->setAtributo(2, 2, 5); }},
+      {Item::HORIZONTE, "horizon sampled from the volume", [&] { s->setVolume(v); }},
+      {Item::HORIZONTE, "horizon nodes again", [&] { s->alocaNos(2, 2); }},
       // The grid's time range is not the horizon's to keep: a load takes it from the heights.
-      {"horizon grid", [&] { s->getGrid()->setCantos(0, 0, 10, 0, 10, 10, 0, 10); }},
-      {"horizon level", [&] { h->criaCurvaDeNivel(3, 8.0f); }},
-      {"horizon display", [&] { h->setVisualizacao(1); }},
-      {"horizon grid shown", [&] { h->mostraGrid(); }},
-      {"polygonal point", [&] { pol->adicionaPonto(3.5, 1.5); }},
-      {"seed colour", [&] { sem->setCor(0.125f, 0.5f, 0.75f); }},
-      {"seed place", [&] { sem->setPosicao(1, 2, 12.0f); }},
-      {"probe bounds", [&] { probe->setLimites(0, 2, 0, 3, 1, 6); }},
-      {"rays steps", [&] { r->setIncrementos(2, 1, 1); }},
-      {"rays hidden", [&] { r->esconde(); }},
-      {"rays table", [&] { r->setLut1D(minha); }},
-      {"file histogram", [&] {
+      {Item::HORIZONTE, "horizon grid", [&] { s->getGrid()->setCantos(0, 0, 10, 0, 10, 10, 0, 10); }},
+      {Item::HORIZONTE, "horizon level", [&] { h->criaCurvaDeNivel(3, 8.0f); }},
+      {Item::HORIZONTE, "horizon display", [&] { h->setVisualizacao(1); }},
+      {Item::HORIZONTE, "horizon grid shown", [&] { h->mostraGrid(); }},
+      {Item::FATIA_POLIGONAL, "polygonal point", [&] { pol->adicionaPonto(3.5, 1.5); }},
+      {Item::SEMENTE, "seed colour", [&] { sem->setCor(0.125f, 0.5f, 0.75f); }},
+      {Item::SEMENTE, "seed place", [&] { sem->setPosicao(1, 2, 12.0f); }},
+      {Item::PROBE, "probe bounds", [&] { probe->setLimites(0, 2, 0, 3, 1, 6); }},
+      {Item::RAIO, "rays steps", [&] { r->setIncrementos(2, 1, 1); }},
+      {Item::RAIO, "rays hidden", [&] { r->esconde(); }},
+      {Item::RAIO, "rays table", [&] { r->setLut1D(minha); }},
+      {Item::ARQUIVO_VOLUMETRICO, "file histogram", [&] {
          const int classes[3] = {4, 5, 6};
          ASSERT_TRUE(dvp->setHistogramaSalvo(classes, 3));
        }},
-      {"file quantiser", [&] {
+      {Item::ARQUIVO_VOLUMETRICO, "file quantiser", [&] {
          const Quantizador q(-1.5f, 2.25f, -3.0f, 4.0f, 1);
          dvp->setQuantizador(&q);
        }},
-      {"volume scale", [&] { v->setEscala(2.0f, 1.0f, 0.5f); }},
-      {"volume quantiser", [&] {
+      {Item::VOLUME, "volume scale", [&] { v->setEscala(2.0f, 1.0f, 0.5f); }},
+      {Item::VOLUME, "volume quantiser", [&] {
          const Quantizador q(-0.5f, 0.25f, -1.0f, 1.0f, 0);
          v->setQuantizador(&q);
        }},
-      {"volume grid", [&] { v->getGrid()->setCantos(0, 0, 20, 0, 20, 20, 0, 20); }},
-      {"volume shown or hidden", [&] { v->isVisivel() ? v->esconde() : v->mostra(); }},
-      {"2D table mark", [&] { t2->getMarcas2().adiciona(MarcaCor{12, 1.0f, 2.0f, 3.0f}); }},
-      {"2D table region", [&] { t2->getRegioes().adiciona(new Retangulo(256, 256, 1, 2, 30, 40)); }},
-      {"2D table statistics line", [&] { static_cast<Lut2DComEstatistica*>(de(p->getLuts2D(), 1))->setReta(3, 4, 20, 10); }},
-      {"2D table renamed", [&] { t2->setNome("outra_2d"); }},
-      {"slice table", [&] { f->setLut1D(p->getLut1DPadrao()); }},
-      {"slice hidden", [&] { f->esconde(); }},
-      {"horizon table", [&] { h->setLut1D(p->getLut1DPadrao()); }},
-      {"horizon steps", [&] { h->setIncrementos(1, 2); }},
-      {"horizon level moved", [&] { h->setNivelCurvaDeNivel(3, 9.0f); }},
-      {"horizon level removed", [&] { h->removeCurvaDeNivel(3); }},
-      {"horizon node filled", [&] {
+      {Item::VOLUME, "volume grid", [&] { v->getGrid()->setCantos(0, 0, 20, 0, 20, 20, 0, 20); }},
+      {Item::VOLUME, "volume shown or hidden", [&] { v->isVisivel() ? v->esconde() : v->mostra(); }},
+      {Item::LUT2D, "2D table mark", [&] { t2->getMarcas2().adiciona(MarcaCor{12, 1.0f, 2.0f, 3.0f}); }},
+      {Item::LUT2D, "2D table region", [&] { t2->getRegioes().adiciona(new Retangulo(256, 256, 1, 2, 30, 40)); }},
+      {Item::LUT2D, "2D table statistics line", [&] { static_cast<Lut2DComEstatistica*>(de(p->getLuts2D(), 1))->setReta(3, 4, 20, 10); }},
+      {Item::LUT2D, "2D table renamed", [&] { t2->setNome("outra_2d"); }},
+      {Item::FATIA, "slice table", [&] { f->setLut1D(p->getLut1DPadrao()); }},
+      {Item::FATIA, "slice hidden", [&] { f->esconde(); }},
+      {Item::HORIZONTE, "horizon table", [&] { h->setLut1D(p->getLut1DPadrao()); }},
+      {Item::HORIZONTE, "horizon steps", [&] { h->setIncrementos(1, 2); }},
+      {Item::HORIZONTE, "horizon level moved", [&] { h->setNivelCurvaDeNivel(3, 9.0f); }},
+      {Item::HORIZONTE, "horizon level removed", [&] { h->removeCurvaDeNivel(3); }},
+      {Item::HORIZONTE, "horizon node filled", [&] {
          h->setAtributo(1, 1, -1);
          h->editaNo(1, 1);
        }},
-      {"horizon renamed", [&] { h->setNome("renomeado"); }},
-      {"polygonal point moved", [&] { ASSERT_TRUE(pol->movePonto(2.5, 2.5, 1)); }},
-      {"polygonal point removed", [&] { ASSERT_TRUE(pol->removePonto(3)); }},
-      {"polygonal table", [&] { pol->setLut1D(p->getLut1DPadrao()); }},
-      {"probe real bounds", [&] { probe->setLimitesReais(0.5, 2.5, 0.5, 3.5, 0.0, 8.0); }},
-      {"probe table", [&] { probe->setLut1D(p->getLut1DPadrao()); }},
-      {"seed hidden", [&] { sem->esconde(); }},
-      {"1D table renamed", [&] { minha->setNome("minha_de_novo"); }},
-      {"project axis", [&] { p->setEixoX("Profundidade"); }},
-      {"project grid", [&] { p->getGrid()->setCantos(1, 1, 11, 1, 11, 11, 1, 11); }},
+      {Item::HORIZONTE, "horizon renamed", [&] { h->setNome("renomeado"); }},
+      {Item::FATIA_POLIGONAL, "polygonal point moved", [&] { ASSERT_TRUE(pol->movePonto(2.5, 2.5, 1)); }},
+      {Item::FATIA_POLIGONAL, "polygonal point removed", [&] { ASSERT_TRUE(pol->removePonto(3)); }},
+      {Item::FATIA_POLIGONAL, "polygonal table", [&] { pol->setLut1D(p->getLut1DPadrao()); }},
+      {Item::PROBE, "probe real bounds", [&] { probe->setLimitesReais(0.5, 2.5, 0.5, 3.5, 0.0, 8.0); }},
+      {Item::PROBE, "probe table", [&] { probe->setLut1D(p->getLut1DPadrao()); }},
+      {Item::SEMENTE, "seed hidden", [&] { sem->esconde(); }},
+      {Item::LUT1D, "1D table renamed", [&] { minha->setNome("minha_de_novo"); }},
+      {Item::NENHUM, "project axis", [&] { p->setEixoX("Profundidade"); }},
+      {Item::NENHUM, "project grid", [&] { p->getGrid()->setCantos(1, 1, 11, 1, 11, 11, 1, 11); }},
+      {Item::POCO, "well log added",
+       [&] { poco->adicionaLas(new LasArquivo(new ArquivoLocal((pasta + "/poco.las").c_str()))); }},
+      {Item::POCO, "well renamed", [&] { poco->setNome("poco_de_novo"); }},
+      // The project file names the volume's file: the project's list is told, not only the volume.
+      {Item::VOLUME, "volume file", [&] { v->setArquivo(sgy); }},
   };
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+    EXPECT_TRUE(std::any_of(std::begin(mudancas), std::end(mudancas),
+                            [&](const auto& m) { return m.tipo == especie.tipo; }))
+        << "no change of the kind of " << especie.chave;
   p->instantaneo();
   for (const auto& m : mudancas) {
-    SCOPED_TRACE(m.first);
+    SCOPED_TRACE(m.nome);
     const Pedacos antes = instantaneoCompleto(*p);
-    m.second();
+    m.faz();
     const Pedacos agora = p->instantaneo();
     EXPECT_NE(diferencas(antes, agora), "") << "the change shows in no file";
     esperaIgualAoCompleto(*p, agora);

@@ -119,7 +119,9 @@ void EdicaoLut2D::botao(int bt, int pressionado, int x, int y)
   int i = 0, j = 0;
   desenho().pixelParaCelula(x, yb, &i, &j);
   const bool naTabela = (x >= MARGEM && yb >= MARGEM) || arrastando;
-  TVector<Regiao*>& regioes = tabela->getRegioes();
+  // A press starts a region or a drag, a release ends it: the table tells after either.
+  Lut2D::Edicao edicao(*tabela);
+  TVector<Regiao*>& regioes = edicao.regioes();
 
   if (bt == '1' && pressionado && naTabela) {
     if (ferramenta == JanelaLut2D::CONSTRUINDO)
@@ -193,7 +195,10 @@ void EdicaoLut2D::movimento(int x, int y)
   int i = 0, j = 0;
   desenho().pixelParaCelula(x, yb, &i, &j);
   if (arrastando) {
-    TVector<Regiao*>& regioes = tabela->getRegioes();
+    // A drag writes the regions it holds on every turn of the loop: each turn's edit tells after
+    // its move.
+    Lut2D::Edicao edicao(*tabela);
+    TVector<Regiao*>& regioes = edicao.regioes();
     for (int k = 0; k < regioes.getNumero(); ++k)
       if (regioes[k]->estaSelecionada())
         regioes[k]->arrasta(i, j);
@@ -281,7 +286,10 @@ void EdicaoLut2D::editaParametros()
 {
   if (tabela == nullptr)
     return;
-  TVector<Regiao*>& regioes = tabela->getRegioes();
+  // The dialog runs a loop of its own, in which the recovery copy's snapshot may be taken: the
+  // table tells of the profiles the dialog wrote when the edit ends, after it has closed.
+  Lut2D::Edicao edicao(*tabela);
+  TVector<Regiao*>& regioes = edicao.regioes();
   for (int k = 0; k < regioes.getNumero(); ++k)
     if (regioes[k]->estaSelecionada())
       regioes[k]->editaParametros(janelaRetangulo);
