@@ -55,6 +55,9 @@
 namespace {
 
 const uid_t USUARIO = 61001, OUTRO = 61002;
+// The team both users are of, where a case puts the working folder in a team's folder (0: none).
+const gid_t EQUIPE = 61050;
+gid_t equipeDosUsuarios = 0;
 // A child process of the user: it runs f, which may tell the parent where it is (avisa) and
 // wait for its word (espera); the parent reads f's answer with resultado.
 class Filho {
@@ -70,7 +73,8 @@ public:
       ::close(de[0]);
       entrada = para[0];
       saida = de[1];
-      if (::setgroups(0, nullptr) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0)
+      const gid_t equipe = equipeDosUsuarios;
+      if (::setgroups(equipe != 0 ? 1 : 0, &equipe) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0)
         ::_exit(4);
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::umask(022);
@@ -314,7 +318,9 @@ const std::vector<TipoDeSaida> TIPOS_DE_SAIDA = {
 struct Mundo {
   std::string base, casa, comum, trabalho, velho;
 
-  Mundo(bool pegajosa, bool comumDoOutro)
+  // equipe: the shared folder is the other user's team folder (2775, of the team both users are
+  // of: equipeDosUsuarios), pegajosa left aside.
+  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false)
   {
     char modelo[] = "/tmp/tarn-pasta-trocada-XXXXXX";
     base = ::mkdtemp(modelo) != nullptr ? modelo : "";
@@ -329,6 +335,10 @@ struct Mundo {
     ::chmod(comum.c_str(), pegajosa ? 01777 : 0777);
     if (comumDoOutro)
       ::chown(comum.c_str(), OUTRO, OUTRO);
+    if (equipe) {
+      ::chown(comum.c_str(), OUTRO, EQUIPE);
+      ::chmod(comum.c_str(), 02775);
+    }
   }
   ~Mundo()
   {
@@ -363,16 +373,21 @@ struct Mundo {
   }
 
   // The other user's swap: the working folder renamed away, a link to the private folder at
-  // its name.
-  std::string troca()
+  // its name. daRaiz: the link then given to the superuser, as a link the walk follows (the
+  // other user's own is refused in the shared folder): only the folder held keeps the writes
+  // out of the private folder.
+  std::string troca(bool daRaiz = false)
   {
-    return comoUsuario(OUTRO, [&] {
+    const std::string r = comoUsuario(OUTRO, [&] {
       if (::rename(trabalho.c_str(), velho.c_str()) != 0)
         return std::string("rename: ") + std::strerror(errno);
       if (::symlink(casa.c_str(), trabalho.c_str()) != 0)
         return std::string("symlink: ") + std::strerror(errno);
       return std::string("ok");
     });
+    if (r == "ok" && daRaiz && ::lchown(trabalho.c_str(), 0, 0) != 0)
+      return std::string("lchown: ") + std::strerror(errno);
+    return r;
   }
   // The swap undone: the link gone, the working folder back at its name.
   std::string desfazTroca()
@@ -523,15 +538,13 @@ TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
 
 // A volume's output checked in the working folder, written after the swap: refused, naming
 // the link, its owner and the shared folder; neither the private pair nor the old one in the
-// renamed folder changed. The other user's own shared folder is not among the cases: a link of
-// a folder's owner is followed there, as the system follows it.
+// renamed folder changed; in the other user's own shared folder too, where the link is its
+// owner's.
 TEST(PastaTrocada, ParDVPRecusaALigacao)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
-    if (c.comumDoOutro)
-      continue;
     SCOPED_TRACE(c.nome());
     ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     Mundo m(c.pegajosa, c.comumDoOutro);
@@ -558,28 +571,36 @@ TEST(PastaTrocada, ParDVPRecusaALigacao)
   }
 }
 
-// The walk of a folder's path, as the user: which links on the way are followed (the user's,
-// the folder owner's, any in a folder only its owner writes) and which are refused (another
-// user's in a folder everyone writes, sticky or not), and the folder held being the one the
-// links lead to.
+// The walk of a folder's path, as the user: which links on the way are followed and which are
+// refused, for each owner of the link (the user, the superuser, another user) in a folder the
+// other user owns that its group, everyone (sticky or not) or no one else may write: a link is
+// followed when it is the user's or the superuser's, or when no one else can write its folder;
+// another user's link in a shared folder, its owner's included, is refused by name. And the
+// folder held is the one the links lead to.
 TEST(PastaTrocada, LigacoesNoCaminho)
 {
   REQUER(::geteuid() == 0, "o superusuario: os links sao dados a outros usuarios e abertos como o usuario");
   struct Ligacao {
-    const char* nome;
+    std::string nome;
     mode_t modoDaPasta;
-    uid_t donoDaPasta;
     uid_t donoDaLigacao;
     bool seguida;
   };
-  const std::vector<Ligacao> casos = {
-      {"do outro, pasta do sistema com sticky", 01777, 0, OUTRO, false},
-      {"do outro, pasta do sistema sem sticky", 0777, 0, OUTRO, false},
-      {"do outro, pasta do outro sem sticky", 0777, OUTRO, OUTRO, true},
-      {"do sistema, pasta do outro sem sticky", 0777, OUTRO, 0, false},
-      {"do usuario, pasta do sistema sem sticky", 0777, 0, USUARIO, true},
-      {"do outro, pasta do sistema que so o dono grava", 0755, 0, OUTRO, true},
-  };
+  const struct {
+    const char* nome;
+    mode_t modo;
+  } pastas[] = {{"pasta que so o dono grava", 0755},
+                {"pasta do grupo (2775)", 02775},
+                {"pasta que todos gravam", 0777},
+                {"pasta que todos gravam, sticky", 01777}};
+  const struct {
+    const char* nome;
+    uid_t dono;
+  } donos[] = {{"do usuario", USUARIO}, {"do superusuario", 0}, {"do outro", OUTRO}};
+  std::vector<Ligacao> casos;
+  for (const auto& d : donos)
+    for (const auto& q : pastas)
+      casos.push_back({std::string(d.nome) + ", " + q.nome, q.modo, d.dono, d.dono != OUTRO || (q.modo & 022) == 0});
   char modelo[] = "/tmp/tarn-ligacoes-XXXXXX";
   ASSERT_NE(::mkdtemp(modelo), nullptr);
   const std::string base = modelo;
@@ -591,7 +612,7 @@ TEST(PastaTrocada, LigacoesNoCaminho)
     SCOPED_TRACE(c.nome);
     std::system(("rm -rf '" + compartilhada + "'").c_str());
     ASSERT_EQ(::mkdir(compartilhada.c_str(), 0700), 0);
-    ::chown(compartilhada.c_str(), c.donoDaPasta, c.donoDaPasta);
+    ::chown(compartilhada.c_str(), OUTRO, OUTRO);
     ::chmod(compartilhada.c_str(), c.modoDaPasta);
     const std::string ligacao = compartilhada + "/atalho";
     ASSERT_EQ(::symlink("../alvo", ligacao.c_str()), 0);
@@ -626,10 +647,10 @@ TEST(PastaTrocada, LigacoesNoCaminho)
 
 // An output of each kind chosen in the working folder, its folder held from the output's check;
 // the other user swaps the folder for a link to the private folder before the writing starts.
-// Where the other user owns the shared folder (sticky or not), the owner's link is followed as
-// the system follows it, and only the folder held keeps the output out of the private folder:
+// In the other user's shared folder (sticky or not) the link is then given to the superuser, a
+// link the walk follows, and only the folder held keeps the output out of the private folder:
 // the output lands in the folder checked (now renamed away), replacing the old one there, with
-// no name coming or going. Where the system owns it, the link is no folder the output may go
+// no name coming or going. In the system's, the other user's link is no folder the output may go
 // through: the writing is refused, naming it, and changes nothing. Either way the private
 // folder keeps its bytes, times and names.
 TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
@@ -665,7 +686,7 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
         return r;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(), "ok");
+      ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
       usuario.continua();
       const std::string r = usuario.resultado();
       EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
@@ -697,10 +718,9 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
 
 // "Levantamento em partes": the description (.msy) of a survey whose part lies in the working
 // folder, its folder held from before the "Sobrescrever?" question, written after the other
-// user swapped the folder for a link to the private folder. Where the other user owns the
-// shared folder the link is followed as the system follows it, and the description lands in
-// the folder held (now renamed away); where the system owns it the writing is refused naming
-// the link. Either way nothing reaches the private folder.
+// user swapped the folder for a link to the private folder. In the other user's shared folder the
+// link is then the superuser's, which the walk follows, and the description lands in the folder
+// held (now renamed away); in the system's the other user's link is refused by name. Either way nothing reaches the private folder.
 TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
@@ -747,7 +767,7 @@ TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
       return r;
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
+    ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
@@ -989,11 +1009,11 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
         return gravado ? std::string("gravado") : "erro " + erro;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(), "ok");
+      ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
       usuario.continua();
       if (desfaz && c.comumDoOutro) {
-        // (Where the system owns the shared folder the other user's link is refused by name
-        // before any look at the file.)
+        // (Where the link stays the other user's it is refused by name before any look at the
+        // file.)
         ASSERT_TRUE(usuario.esperaAviso()) << "the writer never checked the file";
         ASSERT_EQ(m.desfazTroca(), "ok");
         usuario.continua();
