@@ -22,10 +22,12 @@
 #include "AtributoProcesso.h"
 #include "Envelope.h"
 #include "ExcecaoBase.h"
+#include "FonteDoProjeto.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
 #include "LevantamentoEmPartes.h"
 #include "NomesConjunto.h"
+#include "PastaPresa.h"
 #include "Projeto.h"
 #include "QuantizaProcesso.h"
 #include "Quantizador.h"
@@ -1027,4 +1029,178 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
       EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
           << "the protected file was written over";
     }
+}
+
+namespace {
+
+// The names of the project's own tables, in its order.
+std::string tabelasDoProjeto(const Projeto& p)
+{
+  std::string nomes;
+  for (int i = Projeto::NUMERO_LUTS_PADRAO; i < p.getLuts1D()->getNumero(); ++i)
+    nomes += std::string(nomes.empty() ? "" : " ") + p.getLuts1D()->get(i)->getNome();
+  return nomes;
+}
+
+} // namespace
+
+// The working project opened ("Abrir") while the other user swaps its folder for a link to the
+// private folder, at every file the load reads in turn (the project's file, its grid, each
+// object's file), and before the load: the load reads every file from the folder held when it
+// began, so the project loaded is the working one whole, with none of the private project's
+// objects, and "Salvar" writes it back into that folder (now renamed away); the private folder
+// keeps its bytes and names. Swapped before the load, the other user's link is refused by name.
+// In the other user's shared folder the link is given to the superuser, a link the walk follows:
+// only the folder held keeps the two projects apart.
+TEST(PastaTrocada, CargaLeSoAPastaPresaEmCadaArquivo)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid");
+  const std::vector<Caso> casos = {{"1", true, false}, {"1", false, true}};
+  // The files of the load, as it opens them.
+  std::vector<std::string> arquivos;
+  {
+    Mundo m(true, false);
+    ASSERT_EQ(m.prepara(), "ok");
+    const std::string lidos = comoUsuario(USUARIO, [&] {
+      std::string r;
+      FonteDoProjeto::setAntesDeAbrir([&](const std::string& c) { r += c + "\n"; });
+      Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+      return r;
+    });
+    for (size_t i = 0, f; (f = lidos.find('\n', i)) != std::string::npos; i = f + 1)
+      arquivos.push_back(GravacaoArquivo::nomeDe(lidos.substr(i, f - i)));
+    ASSERT_GE(arquivos.size(), 4u) << lidos;
+  }
+  for (const Caso& c : casos)
+    for (int k = -1; k < static_cast<int>(arquivos.size()); ++k) {
+      const bool antes = k < 0;
+      if (antes && c.comumDoOutro)
+        continue; // the superuser's link followed before the load leads to the private project, as meant
+      SCOPED_TRACE(c.nome() + ", trocada " + (antes ? std::string("antes da carga") : "ao abrir " + arquivos[k]));
+      Mundo m(c.pegajosa, c.comumDoOutro);
+      ASSERT_EQ(m.prepara(), "ok");
+      const auto privado = estadoDaPasta(m.casa);
+      Filho usuario(USUARIO, [&](Filho& eu) {
+        int n = 0;
+        FonteDoProjeto::setAntesDeAbrir([&](const std::string&) {
+          if (n++ == k)
+            eu.avisaEEspera();
+        });
+        if (antes)
+          eu.avisaEEspera();
+        Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+        FonteDoProjeto::setAntesDeAbrir(nullptr);
+        const std::string tabelas = tabelasDoProjeto(p);
+        p.adicionaLut1D(novaLut1D("tabela_nova"));
+        p.salva();
+        return tabelas;
+      });
+      ASSERT_TRUE(usuario.esperaAviso());
+      ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
+      usuario.continua();
+      const std::string r = usuario.resultado();
+      EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
+      if (antes) {
+        EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+        EXPECT_NE(r.find("ligacao simbolica " + m.trabalho + ", do uid 61002"), std::string::npos) << r;
+        continue;
+      }
+      EXPECT_EQ(r, "tabela_antiga") << "the project loaded is not the working one whole and alone";
+      EXPECT_FALSE(comOTexto(m.velho, "tabela_nova").empty()) << "the save did not land in the folder opened";
+      EXPECT_TRUE(comOTexto(m.velho, "tabela_privada").empty()) << "the private project's table went into the working one";
+    }
+}
+
+// The other user swaps the working folder for a link to the private folder and back, over and
+// over (a second process), while the user opens the working project and saves it, again and
+// again: with protected_symlinks 0 and 1, in the system's or the other user's folder everyone may
+// write, sticky or not, and in the other user's team folder (2775). Each open loads the working
+// project whole and only it, or is refused (the link named, or the project not found between
+// the renames); every save lands in the working folder; the private folder stays as it was.
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  struct CasoDaTroca {
+    Caso caso;
+    bool equipe;
+  };
+  std::vector<CasoDaTroca> casos;
+  for (const Caso& c : CASOS)
+    casos.push_back({c, false});
+  casos.push_back({{"0", false, true}, true});
+  casos.push_back({{"1", false, true}, true});
+  const int TENTATIVAS = 12;
+  for (const CasoDaTroca& ct : casos) {
+    const Caso& c = ct.caso;
+    SCOPED_TRACE(ct.equipe ? std::string("protected_symlinks ") + c.protecao + ", pasta da equipe (2775)" : c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    equipeDosUsuarios = ct.equipe ? EQUIPE : 0;
+    Mundo m(c.pegajosa, c.comumDoOutro, ct.equipe);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    struct stat trabalho;
+    ASSERT_EQ(::stat(m.trabalho.c_str(), &trabalho), 0);
+    std::string r;
+    {
+      Filho trocas(OUTRO, [&](Filho& eu) {
+        eu.avisaEEspera();
+        for (;;) {
+          if (::rename(m.trabalho.c_str(), m.velho.c_str()) == 0) {
+            (void)!::symlink(m.casa.c_str(), m.trabalho.c_str());
+            (void)!::unlink(m.trabalho.c_str());
+            (void)!::rename(m.velho.c_str(), m.trabalho.c_str());
+          }
+        }
+        return std::string();
+      });
+      ASSERT_TRUE(trocas.esperaAviso());
+      trocas.continua();
+      r = comoUsuario(USUARIO, [&] {
+        int carregados = 0;
+        std::string falhas;
+        // Until as many saves as asked, with a bound: an open refused is tried again.
+        for (int i = 0; carregados < TENTATIVAS && i < 20 * TENTATIVAS; ++i) {
+          try {
+            Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+            const std::string tabelas = tabelasDoProjeto(p);
+            if (tabelas.find("tabela_privada") != std::string::npos || tabelas.find("tabela_antiga") != 0)
+              return "misturado: " + tabelas;
+            p.adicionaLut1D(novaLut1D("tabela_nova_" + std::to_string(i)));
+            p.salva();
+            ++carregados;
+          } catch (const ExcecaoBase& e) {
+            const std::string texto = e.getMensagem();
+            if (texto.find("ligacao simbolica") == std::string::npos && texto.find("No such file") == std::string::npos &&
+                texto.find("mudou enquanto era aberta") == std::string::npos &&
+                texto.find("nao encontrado") == std::string::npos && texto.find("não encontrado") == std::string::npos)
+              falhas += "\n" + texto;
+          }
+        }
+        return "carregados " + std::to_string(carregados) + falhas;
+      });
+    }
+    equipeDosUsuarios = 0;
+    // The swap stopped wherever it was: the working folder back at its name.
+    struct stat l;
+    if (::lstat(m.velho.c_str(), &l) == 0) {
+      ::unlink(m.trabalho.c_str());
+      ASSERT_EQ(::rename(m.velho.c_str(), m.trabalho.c_str()), 0);
+    }
+    // A case whose opens were all refused would show nothing of the load.
+    EXPECT_EQ(r.compare(0, 11, "carregados "), 0) << r;
+    EXPECT_GE(std::atoi(r.c_str() + std::min<size_t>(r.size(), 11)), 1) << r;
+    EXPECT_EQ(r.find('\n'), std::string::npos) << "a load failed for another reason: " << r;
+    EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
+    struct stat agora;
+    ASSERT_EQ(::stat(m.trabalho.c_str(), &agora), 0);
+    EXPECT_TRUE(PastaPresa::mesma(agora, trabalho));
+    EXPECT_TRUE(comOTexto(m.trabalho, "tabela_privada").empty()) << "the private project's table went into the working one";
+    const std::string lido = comoUsuario(USUARIO, [&] {
+      Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+      return tabelasDoProjeto(p);
+    });
+    EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
+    EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
+  }
 }
