@@ -419,12 +419,22 @@ struct Caso {
   const char* protecao;
   bool pegajosa;
   bool comumDoOutro; // the shared folder is the other user's (else the system's)
+  bool equipe = false; // the shared folder is the other user's team folder (2775), not sticky
   std::string nome() const
   {
+    if (equipe)
+      return std::string("protected_symlinks ") + protecao + ", pasta da equipe do outro usuario (2775)";
     return std::string("protected_symlinks ") + protecao + (pegajosa ? ", sticky" : ", sem sticky") +
            (comumDoOutro ? ", pasta compartilhada do outro usuario" : ", pasta compartilhada do sistema");
   }
+  // Whether the swap's link is then given to the superuser: a link the walk follows, where only
+  // the folder held keeps the writes out of the private folder (in the other user's folder
+  // everyone may write; the other user's own link is refused by name in the other cases).
+  bool ligacaoDaRaiz() const { return comumDoOutro && !equipe; }
 };
+
+// The other user's team folder, which both users are of (EQUIPE).
+const std::vector<Caso> CASOS_EQUIPE = {{"0", false, true, true}, {"1", false, true, true}};
 
 const std::vector<Caso> CASOS = {
     {"0", true, false}, {"0", false, false}, {"1", true, false}, {"1", false, false},
@@ -659,11 +669,14 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
+  std::vector<Caso> casos = CASOS;
+  casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
   for (const TipoDeSaida& tipo : TIPOS_DE_SAIDA)
-    for (const Caso& c : CASOS) {
+    for (const Caso& c : casos) {
       SCOPED_TRACE(std::string(tipo.nome) + ", " + c.nome());
       ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-      Mundo m(c.pegajosa, c.comumDoOutro);
+      equipeDosUsuarios = c.equipe ? EQUIPE : 0;
+      Mundo m(c.pegajosa, c.comumDoOutro, c.equipe);
       ASSERT_EQ(m.prepara(), "ok");
       const Entradas entradas(m.base + "/entradas");
       ASSERT_EQ(comoUsuario(USUARIO, [&] { return tipo.escreve(entradas, m.casa + "/" + tipo.arquivo, 1.0f, -1); }),
@@ -688,7 +701,7 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
         return r;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
+      ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
       usuario.continua();
       const std::string r = usuario.resultado();
       EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
@@ -700,7 +713,7 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
       for (const auto& a : novo)
         nomesDepois.push_back(a.first);
       EXPECT_EQ(nomesDepois, nomesAntes) << "names came or went in the folder checked";
-      if (c.comumDoOutro) {
+      if (c.ligacaoDaRaiz()) {
         EXPECT_EQ(r, "ok");
         // Every file of the output was replaced in the folder checked.
         for (const std::string& e : ArquivosDeSaida::escritos(m.velho + "/" + tipo.arquivo)) {
@@ -716,13 +729,9 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
             << "the refused writing changed the folder checked";
       }
     }
+  equipeDosUsuarios = 0;
 }
 
-// "Levantamento em partes": the description (.msy) of a survey whose part lies in the working
-// folder, its folder held from before the "Sobrescrever?" question, written after the other
-// user swapped the folder for a link to the private folder. In the other user's shared folder the
-// link is then the superuser's, which the walk follows, and the description lands in the folder
-// held (now renamed away); in the system's the other user's link is refused by name. Either way nothing reaches the private folder.
 TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
@@ -769,13 +778,13 @@ TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
       return r;
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
+    ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
         << "the private folder changed: " << r;
     const auto novo = estadoDaPasta(m.velho);
-    if (c.comumDoOutro) {
+    if (c.ligacaoDaRaiz()) {
       EXPECT_EQ(r, "ok");
       EXPECT_EQ(mudados(antigo, novo), std::vector<std::string>{"parte.msy"});
       EXPECT_NE(leArquivo(m.velho + "/parte.msy").find("parte2.sgy\n"), std::string::npos);
@@ -797,7 +806,8 @@ TEST(PastaTrocada, ParDVPEscritoReconheceSoOQueEscreveu)
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
-    // (Where the system owns the shared folder the reading refuses the other user's link.)
+    // (Where the system owns the shared folder the reading refuses the other user's link; in the
+    // other user's, the link is given to the superuser, whom the walk follows.)
     if (!c.comumDoOutro)
       continue;
     SCOPED_TRACE(c.nome());
@@ -841,7 +851,7 @@ TEST(PastaTrocada, ParDVPEscritoReconheceSoOQueEscreveu)
       }
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
+    ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_NE(r, "lido " + std::to_string(1.0f)) << "the private pair was read as the one written";
@@ -864,7 +874,8 @@ TEST(PastaTrocada, SegYEscritoReconheceSoOQueEscreveu)
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
-    // (Where the system owns the shared folder the reading refuses the other user's link.)
+    // (Where the system owns the shared folder the reading refuses the other user's link; in the
+    // other user's, the link is given to the superuser, whom the walk follows.)
     if (!c.comumDoOutro)
       continue;
     SCOPED_TRACE(c.nome());
@@ -910,7 +921,7 @@ TEST(PastaTrocada, SegYEscritoReconheceSoOQueEscreveu)
       }
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
+    ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_NE(r, "lido") << "the private file the path leads to was read as the one written";
@@ -961,6 +972,8 @@ TEST(PastaTrocada, SaidaEscolhidaPastaRemovidaRecusada)
                 "ok");
       ASSERT_EQ(comoUsuario(OUTRO, [&] { return ::symlink(m.casa.c_str(), m.trabalho.c_str()) == 0 ? "ok" : "symlink"; }),
                 "ok");
+      // Given to the superuser: a link the walk follows, so that only the folder held refuses.
+      ASSERT_EQ(::lchown(m.trabalho.c_str(), 0, 0), 0);
       usuario.continua();
       const std::string r = usuario.resultado();
       EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
@@ -1011,9 +1024,9 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
         return gravado ? std::string("gravado") : "erro " + erro;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
+      ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
       usuario.continua();
-      if (desfaz && c.comumDoOutro) {
+      if (desfaz && c.ligacaoDaRaiz()) {
         // (Where the link stays the other user's it is refused by name before any look at the
         // file.)
         ASSERT_TRUE(usuario.esperaAviso()) << "the writer never checked the file";
@@ -1024,7 +1037,7 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
       EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
       EXPECT_NE(r.find(notas), std::string::npos) << r;
       EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
-      const auto depois = estadoDaPasta(desfaz && c.comumDoOutro ? m.trabalho : m.velho);
+      const auto depois = estadoDaPasta(desfaz && c.ligacaoDaRaiz() ? m.trabalho : m.velho);
       EXPECT_EQ(depois.size(), trabalho.size()) << "names came or went in the working folder";
       EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
           << "the protected file was written over";
@@ -1096,7 +1109,7 @@ TEST(PastaTrocada, CargaLeSoAPastaPresaEmCadaArquivo)
         return tabelas;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(c.comumDoOutro), "ok");
+      ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
       usuario.continua();
       const std::string r = usuario.resultado();
       EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
@@ -1121,22 +1134,14 @@ TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
-  struct CasoDaTroca {
-    Caso caso;
-    bool equipe;
-  };
-  std::vector<CasoDaTroca> casos;
-  for (const Caso& c : CASOS)
-    casos.push_back({c, false});
-  casos.push_back({{"0", false, true}, true});
-  casos.push_back({{"1", false, true}, true});
+  std::vector<Caso> casos = CASOS;
+  casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
   const int TENTATIVAS = 12;
-  for (const CasoDaTroca& ct : casos) {
-    const Caso& c = ct.caso;
-    SCOPED_TRACE(ct.equipe ? std::string("protected_symlinks ") + c.protecao + ", pasta da equipe (2775)" : c.nome());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome());
     ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-    equipeDosUsuarios = ct.equipe ? EQUIPE : 0;
-    Mundo m(c.pegajosa, c.comumDoOutro, ct.equipe);
+    equipeDosUsuarios = c.equipe ? EQUIPE : 0;
+    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe);
     ASSERT_EQ(m.prepara(), "ok");
     const auto privado = estadoDaPasta(m.casa);
     struct stat trabalho;
