@@ -33,6 +33,7 @@
 #include "Quantizador.h"
 #include "SegY.h"
 #include "TravaProjeto.h"
+#include "abreParaLeitura.h"
 
 #include <gtest/gtest.h>
 
@@ -1208,4 +1209,56 @@ TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
     EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
     EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
   }
+}
+
+// A file of the held folder, as the load opens it: in the folder or a folder of it, a regular
+// file only, no link followed (the file's or a folder's on the way, whoever owns it), never out
+// of the folder, and a FIFO refused without waiting for a writer.
+TEST(PastaPresa, DentroDaPastaNenhumaLigacaoEhSeguida)
+{
+  char modelo[] = "/tmp/tarn-dentro-XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string base = modelo, pasta = base + "/projeto", fora = base + "/fora";
+  ASSERT_EQ(::mkdir(pasta.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(fora.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((pasta + "/objetos").c_str(), 0755), 0);
+  escreveArquivo(pasta + "/campo.pcq", "proprio\n");
+  escreveArquivo(pasta + "/objetos/h.ocq", "objeto\n");
+  escreveArquivo(fora + "/h.ocq", "de fora\n");
+  ASSERT_EQ(::symlink((fora + "/h.ocq").c_str(), (pasta + "/ligacao.ocq").c_str()), 0);
+  ASSERT_EQ(::symlink(fora.c_str(), (pasta + "/atalho").c_str()), 0);
+  ASSERT_EQ(::mkfifo((pasta + "/fifo.ocq").c_str(), 0644), 0);
+  const int presa = PastaPresa::abre(pasta);
+  ASSERT_GE(presa, 0);
+  const struct {
+    const char* nome;
+    const char* lido; // null: refused
+    int erro;
+  } casos[] = {
+      {"campo.pcq", "proprio\n", 0},        {"objetos/h.ocq", "objeto\n", 0},  {"./objetos//h.ocq", "objeto\n", 0},
+      {"ligacao.ocq", nullptr, ELOOP},      {"atalho/h.ocq", nullptr, ELOOP},  {"../fora/h.ocq", nullptr, EACCES},
+      {"objetos/../campo.pcq", nullptr, EACCES}, {"fifo.ocq", nullptr, EINVAL}, {"objetos", nullptr, EINVAL},
+      {"nenhum.ocq", nullptr, ENOENT},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string motivo;
+    FILE* f = abreStreamParaLeitura(presa, c.nome, &motivo);
+    const int erro = errno;
+    if (c.lido == nullptr) {
+      EXPECT_EQ(f, nullptr);
+      EXPECT_EQ(erro, c.erro) << motivo;
+      EXPECT_FALSE(motivo.empty());
+      if (f != nullptr)
+        std::fclose(f);
+      continue;
+    }
+    ASSERT_NE(f, nullptr) << motivo;
+    char texto[64] = "";
+    EXPECT_NE(std::fgets(texto, sizeof texto, f), nullptr);
+    EXPECT_STREQ(texto, c.lido);
+    std::fclose(f);
+  }
+  ::close(presa);
+  std::system(("rm -rf '" + base + "'").c_str());
 }
