@@ -51,8 +51,8 @@ std::string alheioEm(const struct stat& entrada, const struct stat& p)
   return textoDono(entrada.st_uid);
 }
 
-// Whether the link at the path may be followed (PastaPresa: not another user's link in a folder
-// everyone may write, sticky or not): empty when it may; otherwise the refusal's reason, naming
+// Whether the link at the path may be followed (PastaPresa's rule: not another user's link in a
+// folder others may write): empty when it may; otherwise the refusal's reason, naming
 // the link, its owner and the folder.
 std::string ligacaoAlheia(const std::string& ligacao, const struct stat& l)
 {
@@ -62,54 +62,6 @@ std::string ligacaoAlheia(const std::string& ligacao, const struct stat& l)
     return "";
   const std::string dono = PastaPresa::donoAlheio(l, p);
   return dono.empty() ? "" : PastaPresa::razaoLigacao(ligacao, dono, pasta);
-}
-
-// Walks the path's names one by one, following links as the system would: the first link that
-// may not be followed (see ligacaoAlheia) answers its refusal's reason; empty when none.
-std::string ligacaoRecusada(const std::string& caminho)
-{
-  std::vector<std::string> pendentes; // the names still to walk, the next last
-  auto empilha = [&](const std::string& texto) {
-    std::vector<std::string> partes;
-    for (size_t p = 0; p <= texto.size();) {
-      const size_t barra = texto.find('/', p);
-      const size_t fim = barra == std::string::npos ? texto.size() : barra;
-      if (fim > p)
-        partes.push_back(texto.substr(p, fim - p));
-      p = fim + 1;
-    }
-    pendentes.insert(pendentes.end(), partes.rbegin(), partes.rend());
-  };
-  std::string atual = !caminho.empty() && caminho[0] == '/' ? "/" : ".";
-  empilha(caminho);
-  for (int ligacoes = 0; !pendentes.empty();) {
-    const std::string nome = pendentes.back();
-    pendentes.pop_back();
-    if (nome == ".")
-      continue;
-    const std::string proximo = atual == "/" ? "/" + nome : atual + "/" + nome;
-    struct stat s;
-    if (::lstat(proximo.c_str(), &s) != 0)
-      return ""; // nothing further exists: no link to follow
-    if (!S_ISLNK(s.st_mode)) {
-      atual = proximo;
-      continue;
-    }
-    const std::string recusa = ligacaoAlheia(proximo, s);
-    if (!recusa.empty())
-      return recusa;
-    if (++ligacoes > MAXIMO_LIGACOES)
-      return "";
-    std::vector<char> alvo(static_cast<size_t>(s.st_size > 0 ? s.st_size : PATH_MAX) + 1);
-    const ssize_t lido = ::readlink(proximo.c_str(), alvo.data(), alvo.size());
-    if (lido < 0 || static_cast<size_t>(lido) >= alvo.size())
-      return "";
-    const std::string texto(alvo.data(), static_cast<size_t>(lido));
-    if (!texto.empty() && texto[0] == '/')
-      atual = "/";
-    empilha(texto);
-  }
-  return "";
 }
 
 // The permissions as "rwxr-xr-x".
@@ -175,7 +127,7 @@ bool doGrupo(gid_t grupo)
 std::string razaoImpedimento(const std::string& caminho, const std::string& alvo, bool daquiMesmo = false,
                              int presa = -1)
 {
-  const std::string ligacao = ligacaoRecusada(caminho);
+  const std::string ligacao = PastaPresa::ligacaoRecusada(caminho);
   if (!ligacao.empty())
     return razaoAbertura(caminho, ligacao, EACCES);
   const std::string pasta = pastaDe(alvo), nome = nomeDe(alvo);

@@ -10,10 +10,10 @@
 // closes it, and substitui puts it in place, or abandona (also the destructor) drops it.
 //
 // The file replaced is the one the path leads to: symbolic links are followed and stay links,
-// except a link in a folder everyone may write (with or without the sticky bit) that is neither
-// the user's nor the folder's owner's (the kernel's protected_symlinks rule, widened, and applied
-// whatever the system's own setting): the writing is then refused before it starts, naming the
-// link and its owner. The file's folder is held from the check to the last write (PastaPresa):
+// except another user's link (neither the user's nor the superuser's) in a folder others can
+// write, by its group or by everyone (the kernel's protected_symlinks rule, widened to every
+// folder of the path, and applied whatever the system's own setting; the one walk of PastaPresa):
+// the writing is then refused before it starts, naming the link and its owner. The file's folder is held from the check to the last write (PastaPresa):
 // a folder swapped for another, or for a link, after the check changes nothing. An
 // existing file that is not a regular file (a device, a pipe) cannot be replaced: it is written
 // in place, each step still checked, opened without waiting; a pipe no one reads, and another

@@ -31,46 +31,13 @@ std::string mensagemDoSistema(int erro)
   return std::string("Mensagem do sistema operacional:\n\"") + std::strerror(erro) + "\"";
 }
 
-// In a folder everyone may write (/tmp, a shared folder; with or without the sticky bit), a link
-// is followed only when it is the user's or the folder owner's (the rule PastaPresa applies to
-// the folders of a path). Another user's link there would make the user read a file of that
-// other user's choosing. Answers the open's extra flags (O_NOFOLLOW when the name is no link
-// there: a link put there after this look is then refused by the open), or -1 with the reason.
-int seguirLigacao(const std::string& caminho, std::string* motivo)
+// The descriptor fd opened for reading (without waiting, see abreParaLeitura) kept when it is a
+// regular file, as abreParaLeitura answers; -1 otherwise (closed), with the reason.
+int soComum(int fd, std::string* motivo, struct stat* st)
 {
-  const size_t barra = caminho.find_last_of('/');
-  const std::string pasta = barra == std::string::npos ? "." : barra == 0 ? "/" : caminho.substr(0, barra);
-  struct stat p, l;
-  if (::lstat(caminho.c_str(), &l) != 0 || !S_ISLNK(l.st_mode))
-    return O_NOFOLLOW;
-  if (::stat(pasta.c_str(), &p) != 0 || PastaPresa::donoAlheio(l, p).empty())
-    return 0;
-  if (motivo != nullptr)
-    *motivo = "É uma ligação simbólica de outro usuário (uid " + std::to_string(l.st_uid) +
-              ") numa pasta compartilhada: não é seguida.";
-  errno = EACCES;
-  return -1;
-}
-
-} // namespace
-
-int abreParaLeitura(const std::string& caminho, std::string* motivo, struct stat* st)
-{
-  const int extra = seguirLigacao(caminho, motivo);
-  if (extra < 0)
-    return -1;
-  // Without O_NONBLOCK a FIFO without a writer would hold the open until one came.
-  const int modo = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(caminho.c_str(), modo | extra);
-  // A link put at the name since the look: followed only where it may be.
-  if (fd < 0 && errno == ELOOP && (extra & O_NOFOLLOW)) {
-    if (seguirLigacao(caminho, motivo) < 0)
-      return -1;
-    fd = ::open(caminho.c_str(), modo);
-  }
   if (fd < 0) {
     const int erro = errno;
-    if (motivo != nullptr)
+    if (motivo != nullptr && motivo->empty())
       *motivo = mensagemDoSistema(erro);
     errno = erro;
     return -1;
@@ -100,14 +67,12 @@ int abreParaLeitura(const std::string& caminho, std::string* motivo, struct stat
   return fd;
 }
 
-FILE* abreStreamParaLeitura(const std::string& caminho, std::string* motivo, struct stat* st)
+// Without O_NONBLOCK a FIFO without a writer would hold the open until one came.
+const int MODO_LEITURA = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The stream of a descriptor from abreParaLeitura; null (the descriptor closed) with the reason.
+FILE* comoStream(int fd, const struct stat& s, std::string* motivo)
 {
-  struct stat s;
-  const int fd = abreParaLeitura(caminho, motivo, &s);
-  if (fd < 0)
-    return nullptr;
-  if (st != nullptr)
-    *st = s;
   // A load that runs as a process follows what its thread reads (how far it got, its stop).
   LeituraAcompanhada* acompanhada = LeituraAcompanhada::vigente();
   FILE* f = acompanhada != nullptr ? acompanhada->acompanha(fd, s.st_size) : ::fdopen(fd, "rb");
@@ -119,6 +84,49 @@ FILE* abreStreamParaLeitura(const std::string& caminho, std::string* motivo, str
     errno = erro;
   }
   return f;
+}
+
+} // namespace
+
+int abreParaLeitura(const std::string& caminho, std::string* motivo, struct stat* st)
+{
+  std::string recusa;
+  const int fd = PastaPresa::abreArquivo(caminho, MODO_LEITURA, &recusa);
+  if (motivo != nullptr)
+    *motivo = recusa;
+  return soComum(fd, motivo, st);
+}
+
+int abreParaLeitura(int pasta, const std::string& nome, std::string* motivo, struct stat* st)
+{
+  if (motivo != nullptr)
+    motivo->clear();
+  const int fd = PastaPresa::abreDentro(pasta, nome, MODO_LEITURA);
+  if (fd < 0 && errno == ELOOP && motivo != nullptr)
+    *motivo = "É uma ligação simbólica: dentro da pasta do projeto nenhuma é seguida.";
+  return soComum(fd, motivo, st);
+}
+
+FILE* abreStreamParaLeitura(const std::string& caminho, std::string* motivo, struct stat* st)
+{
+  struct stat s;
+  const int fd = abreParaLeitura(caminho, motivo, &s);
+  if (fd < 0)
+    return nullptr;
+  if (st != nullptr)
+    *st = s;
+  return comoStream(fd, s, motivo);
+}
+
+FILE* abreStreamParaLeitura(int pasta, const std::string& nome, std::string* motivo, struct stat* st)
+{
+  struct stat s;
+  const int fd = abreParaLeitura(pasta, nome, motivo, &s);
+  if (fd < 0)
+    return nullptr;
+  if (st != nullptr)
+    *st = s;
+  return comoStream(fd, s, motivo);
 }
 
 FILE* abreStreamParaLeituraOuFalha(const std::string& caminho, struct stat* st)

@@ -762,10 +762,20 @@ void Projeto::iniciaCarga(const char* caminho)
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
       PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
-  } else {
-    // A read-only open waits for a save of the writer to end, and reads it whole.
-    p.travaDaPasta = TravaProjeto::travaPasta(pasta, false);
   }
+  // Every file is read from the folder held now (the lock's, which the saves write into),
+  // whatever its path leads to later: a load never mixes two folders, nor a save two projects.
+  const bool escrita = origem == nullptr && acesso == ESCRITA;
+  const int presa = escrita && trava ? trava->getPasta() : -1;
+  if (!p.fonte.prende(pasta, presa) && origem == nullptr)
+    throw ExcecaoAbrirArquivoLeitura(textoRecusaLeitura(caminho != nullptr ? caminho : "", p.fonte.getMotivo()).c_str());
+  if (escrita && presa < 0)
+    // The lock's walk found no folder, this one did: the path changed in between.
+    throw ExcecaoAbrirArquivoLeitura(
+        textoRecusaLeitura(caminho != nullptr ? caminho : "", "A pasta do projeto mudou enquanto era aberta.").c_str());
+  if (origem == nullptr && acesso != ESCRITA)
+    // A read-only open waits for a save of the writer to end, and reads it whole.
+    p.travaDaPasta = TravaProjeto::travaPasta(pasta, false, p.fonte.getPasta());
   p.arquivo.reset(p.fonte.abre(caminho != nullptr ? caminho : ""));
   if (!p.arquivo) {
     if (!p.fonte.isDaCopia())

@@ -830,7 +830,7 @@ TEST(ListaDeConjunto, CadaCampoDaIdentidadeEConferido)
 // user's own elsewhere: the first user's reader refuses it, naming it and its owner, rather than
 // read what the other user chose (the system does the same in a sticky folder where it protects
 // links; without the sticky bit the reader still does). A link of the first user's own or of the
-// folder's owner there is followed.
+// superuser there is followed.
 TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
 {
   // Two unprivileged users are made with setpriv, which needs the superuser.
@@ -880,11 +880,11 @@ TEST(LigacaoDeOutroUsuario, NaPastaCompartilhadaNaoEhSeguidaPeloLeitor)
     const std::string lido = roda(como(a) + programa + " --le '" + deB + "'");
     EXPECT_EQ(lido.rfind("erro ", 0), 0u) << lido;
     EXPECT_NE(lido.find(deB), std::string::npos) << lido;
-    EXPECT_NE(lido.find("É uma ligação simbólica de outro usuário (uid 61002) numa pasta compartilhada"),
+    EXPECT_NE(lido.find("ligacao simbolica " + deB + ", do uid 61002, numa pasta compartilhada (" + comum + ")"),
               std::string::npos)
         << lido;
     EXPECT_EQ(roda(como(a) + programa + " --le '" + deA + "'"), "valor 2");
-    // The folder owner's link is followed too (so the system does).
+    // The superuser's link is followed too (so the system does).
     const std::string doDono = comum + "/dono.dvp";
     ASSERT_EQ(::symlink((casa + "/outro.dvp").c_str(), doDono.c_str()), 0);
     EXPECT_EQ(roda(como(a) + programa + " --le '" + doDono + "'"), "valor 2");

@@ -22,15 +22,18 @@
 #include "AtributoProcesso.h"
 #include "Envelope.h"
 #include "ExcecaoBase.h"
+#include "FonteDoProjeto.h"
 #include "GravacaoArquivo.h"
 #include "GridVolumetrico.h"
 #include "LevantamentoEmPartes.h"
 #include "NomesConjunto.h"
+#include "PastaPresa.h"
 #include "Projeto.h"
 #include "QuantizaProcesso.h"
 #include "Quantizador.h"
 #include "SegY.h"
 #include "TravaProjeto.h"
+#include "abreParaLeitura.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,9 @@
 namespace {
 
 const uid_t USUARIO = 61001, OUTRO = 61002;
+// The team both users are of, where a case puts the working folder in a team's folder (0: none).
+const gid_t EQUIPE = 61050;
+gid_t equipeDosUsuarios = 0;
 // A child process of the user: it runs f, which may tell the parent where it is (avisa) and
 // wait for its word (espera); the parent reads f's answer with resultado.
 class Filho {
@@ -70,7 +76,8 @@ public:
       ::close(de[0]);
       entrada = para[0];
       saida = de[1];
-      if (::setgroups(0, nullptr) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0)
+      const gid_t equipe = equipeDosUsuarios;
+      if (::setgroups(equipe != 0 ? 1 : 0, &equipe) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0)
         ::_exit(4);
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::umask(022);
@@ -314,7 +321,9 @@ const std::vector<TipoDeSaida> TIPOS_DE_SAIDA = {
 struct Mundo {
   std::string base, casa, comum, trabalho, velho;
 
-  Mundo(bool pegajosa, bool comumDoOutro)
+  // equipe: the shared folder is the other user's team folder (2775, of the team both users are
+  // of: equipeDosUsuarios), pegajosa left aside.
+  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false)
   {
     char modelo[] = "/tmp/tarn-pasta-trocada-XXXXXX";
     base = ::mkdtemp(modelo) != nullptr ? modelo : "";
@@ -329,6 +338,10 @@ struct Mundo {
     ::chmod(comum.c_str(), pegajosa ? 01777 : 0777);
     if (comumDoOutro)
       ::chown(comum.c_str(), OUTRO, OUTRO);
+    if (equipe) {
+      ::chown(comum.c_str(), OUTRO, EQUIPE);
+      ::chmod(comum.c_str(), 02775);
+    }
   }
   ~Mundo()
   {
@@ -363,16 +376,21 @@ struct Mundo {
   }
 
   // The other user's swap: the working folder renamed away, a link to the private folder at
-  // its name.
-  std::string troca()
+  // its name. daRaiz: the link then given to the superuser, as a link the walk follows (the
+  // other user's own is refused in the shared folder): only the folder held keeps the writes
+  // out of the private folder.
+  std::string troca(bool daRaiz = false)
   {
-    return comoUsuario(OUTRO, [&] {
+    const std::string r = comoUsuario(OUTRO, [&] {
       if (::rename(trabalho.c_str(), velho.c_str()) != 0)
         return std::string("rename: ") + std::strerror(errno);
       if (::symlink(casa.c_str(), trabalho.c_str()) != 0)
         return std::string("symlink: ") + std::strerror(errno);
       return std::string("ok");
     });
+    if (r == "ok" && daRaiz && ::lchown(trabalho.c_str(), 0, 0) != 0)
+      return std::string("lchown: ") + std::strerror(errno);
+    return r;
   }
   // The swap undone: the link gone, the working folder back at its name.
   std::string desfazTroca()
@@ -402,12 +420,22 @@ struct Caso {
   const char* protecao;
   bool pegajosa;
   bool comumDoOutro; // the shared folder is the other user's (else the system's)
+  bool equipe = false; // the shared folder is the other user's team folder (2775), not sticky
   std::string nome() const
   {
+    if (equipe)
+      return std::string("protected_symlinks ") + protecao + ", pasta da equipe do outro usuario (2775)";
     return std::string("protected_symlinks ") + protecao + (pegajosa ? ", sticky" : ", sem sticky") +
            (comumDoOutro ? ", pasta compartilhada do outro usuario" : ", pasta compartilhada do sistema");
   }
+  // Whether the swap's link is then given to the superuser: a link the walk follows, where only
+  // the folder held keeps the writes out of the private folder (in the other user's folder
+  // everyone may write; the other user's own link is refused by name in the other cases).
+  bool ligacaoDaRaiz() const { return comumDoOutro && !equipe; }
 };
+
+// The other user's team folder, which both users are of (EQUIPE).
+const std::vector<Caso> CASOS_EQUIPE = {{"0", false, true, true}, {"1", false, true, true}};
 
 const std::vector<Caso> CASOS = {
     {"0", true, false}, {"0", false, false}, {"1", true, false}, {"1", false, false},
@@ -523,15 +551,13 @@ TEST(PastaTrocada, SalvarDoProjetoFicaNaPastaAberta)
 
 // A volume's output checked in the working folder, written after the swap: refused, naming
 // the link, its owner and the shared folder; neither the private pair nor the old one in the
-// renamed folder changed. The other user's own shared folder is not among the cases: a link of
-// a folder's owner is followed there, as the system follows it.
+// renamed folder changed; in the other user's own shared folder too, where the link is its
+// owner's.
 TEST(PastaTrocada, ParDVPRecusaALigacao)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
-    if (c.comumDoOutro)
-      continue;
     SCOPED_TRACE(c.nome());
     ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     Mundo m(c.pegajosa, c.comumDoOutro);
@@ -558,28 +584,36 @@ TEST(PastaTrocada, ParDVPRecusaALigacao)
   }
 }
 
-// The walk of a folder's path, as the user: which links on the way are followed (the user's,
-// the folder owner's, any in a folder only its owner writes) and which are refused (another
-// user's in a folder everyone writes, sticky or not), and the folder held being the one the
-// links lead to.
+// The walk of a folder's path, as the user: which links on the way are followed and which are
+// refused, for each owner of the link (the user, the superuser, another user) in a folder the
+// other user owns that its group, everyone (sticky or not) or no one else may write: a link is
+// followed when it is the user's or the superuser's, or when no one else can write its folder;
+// another user's link in a shared folder, its owner's included, is refused by name. And the
+// folder held is the one the links lead to.
 TEST(PastaTrocada, LigacoesNoCaminho)
 {
   REQUER(::geteuid() == 0, "o superusuario: os links sao dados a outros usuarios e abertos como o usuario");
   struct Ligacao {
-    const char* nome;
+    std::string nome;
     mode_t modoDaPasta;
-    uid_t donoDaPasta;
     uid_t donoDaLigacao;
     bool seguida;
   };
-  const std::vector<Ligacao> casos = {
-      {"do outro, pasta do sistema com sticky", 01777, 0, OUTRO, false},
-      {"do outro, pasta do sistema sem sticky", 0777, 0, OUTRO, false},
-      {"do outro, pasta do outro sem sticky", 0777, OUTRO, OUTRO, true},
-      {"do sistema, pasta do outro sem sticky", 0777, OUTRO, 0, false},
-      {"do usuario, pasta do sistema sem sticky", 0777, 0, USUARIO, true},
-      {"do outro, pasta do sistema que so o dono grava", 0755, 0, OUTRO, true},
-  };
+  const struct {
+    const char* nome;
+    mode_t modo;
+  } pastas[] = {{"pasta que so o dono grava", 0755},
+                {"pasta do grupo (2775)", 02775},
+                {"pasta que todos gravam", 0777},
+                {"pasta que todos gravam, sticky", 01777}};
+  const struct {
+    const char* nome;
+    uid_t dono;
+  } donos[] = {{"do usuario", USUARIO}, {"do superusuario", 0}, {"do outro", OUTRO}};
+  std::vector<Ligacao> casos;
+  for (const auto& d : donos)
+    for (const auto& q : pastas)
+      casos.push_back({std::string(d.nome) + ", " + q.nome, q.modo, d.dono, d.dono != OUTRO || (q.modo & 022) == 0});
   char modelo[] = "/tmp/tarn-ligacoes-XXXXXX";
   ASSERT_NE(::mkdtemp(modelo), nullptr);
   const std::string base = modelo;
@@ -591,7 +625,7 @@ TEST(PastaTrocada, LigacoesNoCaminho)
     SCOPED_TRACE(c.nome);
     std::system(("rm -rf '" + compartilhada + "'").c_str());
     ASSERT_EQ(::mkdir(compartilhada.c_str(), 0700), 0);
-    ::chown(compartilhada.c_str(), c.donoDaPasta, c.donoDaPasta);
+    ::chown(compartilhada.c_str(), OUTRO, OUTRO);
     ::chmod(compartilhada.c_str(), c.modoDaPasta);
     const std::string ligacao = compartilhada + "/atalho";
     ASSERT_EQ(::symlink("../alvo", ligacao.c_str()), 0);
@@ -626,21 +660,24 @@ TEST(PastaTrocada, LigacoesNoCaminho)
 
 // An output of each kind chosen in the working folder, its folder held from the output's check;
 // the other user swaps the folder for a link to the private folder before the writing starts.
-// Where the other user owns the shared folder (sticky or not), the owner's link is followed as
-// the system follows it, and only the folder held keeps the output out of the private folder:
+// In the other user's shared folder (sticky or not) the link is then given to the superuser, a
+// link the walk follows, and only the folder held keeps the output out of the private folder:
 // the output lands in the folder checked (now renamed away), replacing the old one there, with
-// no name coming or going. Where the system owns it, the link is no folder the output may go
+// no name coming or going. In the system's, the other user's link is no folder the output may go
 // through: the writing is refused, naming it, and changes nothing. Either way the private
 // folder keeps its bytes, times and names.
 TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
+  std::vector<Caso> casos = CASOS;
+  casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
   for (const TipoDeSaida& tipo : TIPOS_DE_SAIDA)
-    for (const Caso& c : CASOS) {
+    for (const Caso& c : casos) {
       SCOPED_TRACE(std::string(tipo.nome) + ", " + c.nome());
       ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-      Mundo m(c.pegajosa, c.comumDoOutro);
+      equipeDosUsuarios = c.equipe ? EQUIPE : 0;
+      Mundo m(c.pegajosa, c.comumDoOutro, c.equipe);
       ASSERT_EQ(m.prepara(), "ok");
       const Entradas entradas(m.base + "/entradas");
       ASSERT_EQ(comoUsuario(USUARIO, [&] { return tipo.escreve(entradas, m.casa + "/" + tipo.arquivo, 1.0f, -1); }),
@@ -665,7 +702,7 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
         return r;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(), "ok");
+      ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
       usuario.continua();
       const std::string r = usuario.resultado();
       EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
@@ -677,7 +714,7 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
       for (const auto& a : novo)
         nomesDepois.push_back(a.first);
       EXPECT_EQ(nomesDepois, nomesAntes) << "names came or went in the folder checked";
-      if (c.comumDoOutro) {
+      if (c.ligacaoDaRaiz()) {
         EXPECT_EQ(r, "ok");
         // Every file of the output was replaced in the folder checked.
         for (const std::string& e : ArquivosDeSaida::escritos(m.velho + "/" + tipo.arquivo)) {
@@ -693,14 +730,9 @@ TEST(PastaTrocada, SaidaEscolhidaFicaNaPastaVerificada)
             << "the refused writing changed the folder checked";
       }
     }
+  equipeDosUsuarios = 0;
 }
 
-// "Levantamento em partes": the description (.msy) of a survey whose part lies in the working
-// folder, its folder held from before the "Sobrescrever?" question, written after the other
-// user swapped the folder for a link to the private folder. Where the other user owns the
-// shared folder the link is followed as the system follows it, and the description lands in
-// the folder held (now renamed away); where the system owns it the writing is refused naming
-// the link. Either way nothing reaches the private folder.
 TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
@@ -747,13 +779,13 @@ TEST(PastaTrocada, DescricaoDoLevantamentoFicaNaPastaVerificada)
       return r;
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
+    ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>())
         << "the private folder changed: " << r;
     const auto novo = estadoDaPasta(m.velho);
-    if (c.comumDoOutro) {
+    if (c.ligacaoDaRaiz()) {
       EXPECT_EQ(r, "ok");
       EXPECT_EQ(mudados(antigo, novo), std::vector<std::string>{"parte.msy"});
       EXPECT_NE(leArquivo(m.velho + "/parte.msy").find("parte2.sgy\n"), std::string::npos);
@@ -775,7 +807,8 @@ TEST(PastaTrocada, ParDVPEscritoReconheceSoOQueEscreveu)
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
-    // (Where the system owns the shared folder the reading refuses the other user's link.)
+    // (Where the system owns the shared folder the reading refuses the other user's link; in the
+    // other user's, the link is given to the superuser, whom the walk follows.)
     if (!c.comumDoOutro)
       continue;
     SCOPED_TRACE(c.nome());
@@ -819,7 +852,7 @@ TEST(PastaTrocada, ParDVPEscritoReconheceSoOQueEscreveu)
       }
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
+    ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_NE(r, "lido " + std::to_string(1.0f)) << "the private pair was read as the one written";
@@ -842,7 +875,8 @@ TEST(PastaTrocada, SegYEscritoReconheceSoOQueEscreveu)
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   for (const Caso& c : CASOS) {
-    // (Where the system owns the shared folder the reading refuses the other user's link.)
+    // (Where the system owns the shared folder the reading refuses the other user's link; in the
+    // other user's, the link is given to the superuser, whom the walk follows.)
     if (!c.comumDoOutro)
       continue;
     SCOPED_TRACE(c.nome());
@@ -888,7 +922,7 @@ TEST(PastaTrocada, SegYEscritoReconheceSoOQueEscreveu)
       }
     });
     ASSERT_TRUE(usuario.esperaAviso());
-    ASSERT_EQ(m.troca(), "ok");
+    ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
     usuario.continua();
     const std::string r = usuario.resultado();
     EXPECT_NE(r, "lido") << "the private file the path leads to was read as the one written";
@@ -939,6 +973,8 @@ TEST(PastaTrocada, SaidaEscolhidaPastaRemovidaRecusada)
                 "ok");
       ASSERT_EQ(comoUsuario(OUTRO, [&] { return ::symlink(m.casa.c_str(), m.trabalho.c_str()) == 0 ? "ok" : "symlink"; }),
                 "ok");
+      // Given to the superuser: a link the walk follows, so that only the folder held refuses.
+      ASSERT_EQ(::lchown(m.trabalho.c_str(), 0, 0), 0);
       usuario.continua();
       const std::string r = usuario.resultado();
       EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
@@ -989,11 +1025,11 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
         return gravado ? std::string("gravado") : "erro " + erro;
       });
       ASSERT_TRUE(usuario.esperaAviso());
-      ASSERT_EQ(m.troca(), "ok");
+      ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
       usuario.continua();
-      if (desfaz && c.comumDoOutro) {
-        // (Where the system owns the shared folder the other user's link is refused by name
-        // before any look at the file.)
+      if (desfaz && c.ligacaoDaRaiz()) {
+        // (Where the link stays the other user's it is refused by name before any look at the
+        // file.)
         ASSERT_TRUE(usuario.esperaAviso()) << "the writer never checked the file";
         ASSERT_EQ(m.desfazTroca(), "ok");
         usuario.continua();
@@ -1002,9 +1038,227 @@ TEST(PastaTrocada, ArquivoRecusadoQuandoAPastaVerificadaNaoEAPresa)
       EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
       EXPECT_NE(r.find(notas), std::string::npos) << r;
       EXPECT_EQ(estadoDaPasta(m.casa), privado) << "the private folder changed";
-      const auto depois = estadoDaPasta(desfaz && c.comumDoOutro ? m.trabalho : m.velho);
+      const auto depois = estadoDaPasta(desfaz && c.ligacaoDaRaiz() ? m.trabalho : m.velho);
       EXPECT_EQ(depois.size(), trabalho.size()) << "names came or went in the working folder";
       EXPECT_EQ(depois.count("notas.txt") != 0 ? depois.at("notas.txt") : std::string(), trabalho.at("notas.txt"))
           << "the protected file was written over";
     }
+}
+
+namespace {
+
+// The names of the project's own tables, in its order.
+std::string tabelasDoProjeto(const Projeto& p)
+{
+  std::string nomes;
+  for (int i = Projeto::NUMERO_LUTS_PADRAO; i < p.getLuts1D()->getNumero(); ++i)
+    nomes += std::string(nomes.empty() ? "" : " ") + p.getLuts1D()->get(i)->getNome();
+  return nomes;
+}
+
+} // namespace
+
+// The working project opened ("Abrir") while the other user swaps its folder for a link to the
+// private folder, at every file the load reads in turn (the project's file, its grid, each
+// object's file), and before the load: the load reads every file from the folder held when it
+// began, so the project loaded is the working one whole, with none of the private project's
+// objects, and "Salvar" writes it back into that folder (now renamed away); the private folder
+// keeps its bytes and names. Swapped before the load, the other user's link is refused by name.
+// In the other user's shared folder the link is given to the superuser, a link the walk follows:
+// only the folder held keeps the two projects apart.
+TEST(PastaTrocada, CargaLeSoAPastaPresaEmCadaArquivo)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid");
+  const std::vector<Caso> casos = {{"1", true, false}, {"1", false, true}};
+  // The files of the load, as it opens them.
+  std::vector<std::string> arquivos;
+  {
+    Mundo m(true, false);
+    ASSERT_EQ(m.prepara(), "ok");
+    const std::string lidos = comoUsuario(USUARIO, [&] {
+      std::string r;
+      FonteDoProjeto::setAntesDeAbrir([&](const std::string& c) { r += c + "\n"; });
+      Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+      return r;
+    });
+    for (size_t i = 0, f; (f = lidos.find('\n', i)) != std::string::npos; i = f + 1)
+      arquivos.push_back(GravacaoArquivo::nomeDe(lidos.substr(i, f - i)));
+    ASSERT_GE(arquivos.size(), 4u) << lidos;
+  }
+  for (const Caso& c : casos)
+    for (int k = -1; k < static_cast<int>(arquivos.size()); ++k) {
+      const bool antes = k < 0;
+      if (antes && c.comumDoOutro)
+        continue; // the superuser's link followed before the load leads to the private project, as meant
+      SCOPED_TRACE(c.nome() + ", trocada " + (antes ? std::string("antes da carga") : "ao abrir " + arquivos[k]));
+      Mundo m(c.pegajosa, c.comumDoOutro);
+      ASSERT_EQ(m.prepara(), "ok");
+      const auto privado = estadoDaPasta(m.casa);
+      Filho usuario(USUARIO, [&](Filho& eu) {
+        int n = 0;
+        FonteDoProjeto::setAntesDeAbrir([&](const std::string&) {
+          if (n++ == k)
+            eu.avisaEEspera();
+        });
+        if (antes)
+          eu.avisaEEspera();
+        Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+        FonteDoProjeto::setAntesDeAbrir(nullptr);
+        const std::string tabelas = tabelasDoProjeto(p);
+        p.adicionaLut1D(novaLut1D("tabela_nova"));
+        p.salva();
+        return tabelas;
+      });
+      ASSERT_TRUE(usuario.esperaAviso());
+      ASSERT_EQ(m.troca(c.ligacaoDaRaiz()), "ok");
+      usuario.continua();
+      const std::string r = usuario.resultado();
+      EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
+      if (antes) {
+        EXPECT_EQ(r.compare(0, 5, "erro "), 0) << r;
+        EXPECT_NE(r.find("ligacao simbolica " + m.trabalho + ", do uid 61002"), std::string::npos) << r;
+        continue;
+      }
+      EXPECT_EQ(r, "tabela_antiga") << "the project loaded is not the working one whole and alone";
+      EXPECT_FALSE(comOTexto(m.velho, "tabela_nova").empty()) << "the save did not land in the folder opened";
+      EXPECT_TRUE(comOTexto(m.velho, "tabela_privada").empty()) << "the private project's table went into the working one";
+    }
+}
+
+// The other user swaps the working folder for a link to the private folder and back, over and
+// over (a second process), while the user opens the working project and saves it, again and
+// again: with protected_symlinks 0 and 1, in the system's or the other user's folder everyone may
+// write, sticky or not, and in the other user's team folder (2775). Each open loads the working
+// project whole and only it, or is refused (the link named, or the project not found between
+// the renames); every save lands in the working folder; the private folder stays as it was.
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  ProtecaoDeLigacoes protecao;
+  std::vector<Caso> casos = CASOS;
+  casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
+  const int TENTATIVAS = 12;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome());
+    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
+    equipeDosUsuarios = c.equipe ? EQUIPE : 0;
+    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe);
+    ASSERT_EQ(m.prepara(), "ok");
+    const auto privado = estadoDaPasta(m.casa);
+    struct stat trabalho;
+    ASSERT_EQ(::stat(m.trabalho.c_str(), &trabalho), 0);
+    std::string r;
+    {
+      Filho trocas(OUTRO, [&](Filho& eu) {
+        eu.avisaEEspera();
+        for (;;) {
+          if (::rename(m.trabalho.c_str(), m.velho.c_str()) == 0) {
+            (void)!::symlink(m.casa.c_str(), m.trabalho.c_str());
+            (void)!::unlink(m.trabalho.c_str());
+            (void)!::rename(m.velho.c_str(), m.trabalho.c_str());
+          }
+        }
+        return std::string();
+      });
+      ASSERT_TRUE(trocas.esperaAviso());
+      trocas.continua();
+      r = comoUsuario(USUARIO, [&] {
+        int carregados = 0;
+        std::string falhas;
+        // Until as many saves as asked, with a bound: an open refused is tried again.
+        for (int i = 0; carregados < TENTATIVAS && i < 20 * TENTATIVAS; ++i) {
+          try {
+            Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+            const std::string tabelas = tabelasDoProjeto(p);
+            if (tabelas.find("tabela_privada") != std::string::npos || tabelas.find("tabela_antiga") != 0)
+              return "misturado: " + tabelas;
+            p.adicionaLut1D(novaLut1D("tabela_nova_" + std::to_string(i)));
+            p.salva();
+            ++carregados;
+          } catch (const ExcecaoBase& e) {
+            const std::string texto = e.getMensagem();
+            if (texto.find("ligacao simbolica") == std::string::npos && texto.find("No such file") == std::string::npos &&
+                texto.find("mudou enquanto era aberta") == std::string::npos &&
+                texto.find("nao encontrado") == std::string::npos && texto.find("não encontrado") == std::string::npos)
+              falhas += "\n" + texto;
+          }
+        }
+        return "carregados " + std::to_string(carregados) + falhas;
+      });
+    }
+    equipeDosUsuarios = 0;
+    // The swap stopped wherever it was: the working folder back at its name.
+    struct stat l;
+    if (::lstat(m.velho.c_str(), &l) == 0) {
+      ::unlink(m.trabalho.c_str());
+      ASSERT_EQ(::rename(m.velho.c_str(), m.trabalho.c_str()), 0);
+    }
+    // A case whose opens were all refused would show nothing of the load.
+    EXPECT_EQ(r.compare(0, 11, "carregados "), 0) << r;
+    EXPECT_GE(std::atoi(r.c_str() + std::min<size_t>(r.size(), 11)), 1) << r;
+    EXPECT_EQ(r.find('\n'), std::string::npos) << "a load failed for another reason: " << r;
+    EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
+    struct stat agora;
+    ASSERT_EQ(::stat(m.trabalho.c_str(), &agora), 0);
+    EXPECT_TRUE(PastaPresa::mesma(agora, trabalho));
+    EXPECT_TRUE(comOTexto(m.trabalho, "tabela_privada").empty()) << "the private project's table went into the working one";
+    const std::string lido = comoUsuario(USUARIO, [&] {
+      Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+      return tabelasDoProjeto(p);
+    });
+    EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
+    EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
+  }
+}
+
+// A file of the held folder, as the load opens it: in the folder or a folder of it, a regular
+// file only, no link followed (the file's or a folder's on the way, whoever owns it), never out
+// of the folder, and a FIFO refused without waiting for a writer.
+TEST(PastaPresa, DentroDaPastaNenhumaLigacaoEhSeguida)
+{
+  char modelo[] = "/tmp/tarn-dentro-XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string base = modelo, pasta = base + "/projeto", fora = base + "/fora";
+  ASSERT_EQ(::mkdir(pasta.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(fora.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((pasta + "/objetos").c_str(), 0755), 0);
+  escreveArquivo(pasta + "/campo.pcq", "proprio\n");
+  escreveArquivo(pasta + "/objetos/h.ocq", "objeto\n");
+  escreveArquivo(fora + "/h.ocq", "de fora\n");
+  ASSERT_EQ(::symlink((fora + "/h.ocq").c_str(), (pasta + "/ligacao.ocq").c_str()), 0);
+  ASSERT_EQ(::symlink(fora.c_str(), (pasta + "/atalho").c_str()), 0);
+  ASSERT_EQ(::mkfifo((pasta + "/fifo.ocq").c_str(), 0644), 0);
+  const int presa = PastaPresa::abre(pasta);
+  ASSERT_GE(presa, 0);
+  const struct {
+    const char* nome;
+    const char* lido; // null: refused
+    int erro;
+  } casos[] = {
+      {"campo.pcq", "proprio\n", 0},        {"objetos/h.ocq", "objeto\n", 0},  {"./objetos//h.ocq", "objeto\n", 0},
+      {"ligacao.ocq", nullptr, ELOOP},      {"atalho/h.ocq", nullptr, ELOOP},  {"../fora/h.ocq", nullptr, EACCES},
+      {"objetos/../campo.pcq", nullptr, EACCES}, {"fifo.ocq", nullptr, EINVAL}, {"objetos", nullptr, EINVAL},
+      {"nenhum.ocq", nullptr, ENOENT},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string motivo;
+    FILE* f = abreStreamParaLeitura(presa, c.nome, &motivo);
+    const int erro = errno;
+    if (c.lido == nullptr) {
+      EXPECT_EQ(f, nullptr);
+      EXPECT_EQ(erro, c.erro) << motivo;
+      EXPECT_FALSE(motivo.empty());
+      if (f != nullptr)
+        std::fclose(f);
+      continue;
+    }
+    ASSERT_NE(f, nullptr) << motivo;
+    char texto[64] = "";
+    EXPECT_NE(std::fgets(texto, sizeof texto, f), nullptr);
+    EXPECT_STREQ(texto, c.lido);
+    std::fclose(f);
+  }
+  ::close(presa);
+  std::system(("rm -rf '" + base + "'").c_str());
 }
