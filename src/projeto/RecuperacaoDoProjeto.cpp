@@ -180,8 +180,9 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   } else {
     // Without the copies kept as the user worked, the saved state is the folder's as it is now.
     CopiaContinua::Referencia referencia;
-    referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
-    feita = CopiaContinua::guarda(diretorio, nome, *arquivos, &onde, mensagem, referencia);
+    referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome, projeto.getPastaPresa());
+    feita = CopiaContinua::guarda(diretorio, nome, *arquivos, &onde, mensagem, referencia, nullptr,
+                                  projeto.getPastaPresa());
   }
   if (!feita)
     return false;
@@ -196,9 +197,10 @@ bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
   const std::string diretorio = projeto.getDiretorio(), nome = projeto.getNome();
   if (projeto.isSomenteLeitura() || nome.empty() || (continua && !continua->isParada()))
     return false;
-  continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneoPartilhado(); }));
+  continua.reset(
+      new CopiaContinua(diretorio, nome, [this] { return instantaneoPartilhado(); }, projeto.getPastaPresa()));
   CopiaContinua::Referencia referencia;
-  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
+  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome, projeto.getPastaPresa());
   // The large objects' texts are made now, within the wait of opening the project, rather than at
   // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
   // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
@@ -222,13 +224,14 @@ void RecuperacaoDoProjeto::desiste()
     continua->desiste();
     return;
   }
-  CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome());
+  CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }
 
 void RecuperacaoDoProjeto::salvo()
 {
   if (continua)
-    continua->descarta(CopiaDeRecuperacao::baseDoSalvo(projeto.getDiretorio(), projeto.getNome()));
+    continua->descarta(
+        CopiaDeRecuperacao::baseDoSalvo(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa()));
   else
-    CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome());
+    CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }
