@@ -34,12 +34,14 @@ bool comecaCom(const std::string& texto, size_t posicao, const char* inicio)
 
 // A name the project's save writes, replaces or removes in its folder: it ends in ".pcq",
 // ".grid" or ".ocq" (in any case), or is the save's list or one of its temporaries (such a name
-// followed by ".lista" or ".novo" and whatever comes after them); or the folder's lock file.
+// followed by ".lista" or ".novo" and whatever comes after them); or the folder's lock file (or
+// its temporary).
 bool nomeDoProjeto(std::string nome)
 {
   for (char& c : nome)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (nome == TravaProjeto::ARQUIVO)
+  // The lock file, and the one it is made under before it takes its name.
+  if (nome == TravaProjeto::ARQUIVO || comecaCom(nome, 0, (std::string(TravaProjeto::ARQUIVO) + ".").c_str()))
     return true;
   for (const char* fim : {".pcq", ".grid", ".ocq"}) {
     const std::string f = fim;

@@ -1,8 +1,10 @@
 #include "CopiaContinua.h"
 
+#include "Descritor.h"
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoPasta.h"
+#include "PastaPresa.h"
 #include "Processo.h"
 #include "Relogio.h"
 #include "Selo.h"
@@ -41,6 +43,33 @@ bool criaPastaDeEstado(const std::string& caminhoCopia)
   return ::lstat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+// The folder held, or the one at the path opened now (one walk, PastaPresa::abre) into *propria.
+int pastaDoProjeto(const std::string& pasta, int pastaPresa, Descritor* propria)
+{
+  if (pastaPresa >= 0)
+    return pastaPresa;
+  propria->troca(PastaPresa::abre(pasta));
+  return propria->fd;
+}
+
+// Removes the copy an earlier version kept in the state folder under the folder's name, only
+// when it records the held folder itself as the one it was taken from: a copy of a folder once
+// at this name, or that does not say, is not this project's to remove.
+void removeCopiaPeloNome(const std::string& pasta, const std::string& nome, int pastaPresa)
+{
+  struct stat st;
+  const std::string c = CopiaDeRecuperacao::caminhoNoEstadoPeloNome(pasta, nome, pastaPresa);
+  if (c.empty() || ::fstat(pastaPresa, &st) != 0)
+    return;
+  CopiaDeRecuperacao copia;
+  CopiaDeRecuperacao::Base desta;
+  desta.conhecida = true;
+  desta.dispositivo = st.st_dev;
+  desta.inode = st.st_ino;
+  if (copia.leEm(c, nome) == CopiaDeRecuperacao::VALIDA && copia.getBase().mesmaPasta(desta) && copia.descarta())
+    Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c));
+}
+
 } // namespace
 
 uint64_t CopiaContinua::somaDoTexto(const Arquivos& arquivos)
@@ -54,9 +83,10 @@ uint64_t CopiaContinua::somaDoTexto(const Arquivos& arquivos)
 }
 
 CopiaContinua::CopiaContinua(const std::string& pasta, const std::string& nome,
-                             std::function<Instantaneo()> instantaneo)
+                             std::function<Instantaneo()> instantaneo, int presa)
     : pasta(pasta), nome(nome), instantaneo(std::move(instantaneo)), prazo(Processo::SEM_PRAZO)
 {
+  pastaPresa = presa >= 0 ? ::fcntl(presa, F_DUPFD_CLOEXEC, 0) : PastaPresa::abre(pasta);
 }
 
 CopiaContinua::~CopiaContinua()
@@ -64,6 +94,8 @@ CopiaContinua::~CopiaContinua()
   para();
   if (registrada)
     processos_remove_tarefa(tarefa, this);
+  if (pastaPresa >= 0)
+    ::close(pastaPresa);
 }
 
 void CopiaContinua::inicia()
@@ -156,7 +188,7 @@ void CopiaContinua::trabalha()
       vigia.vale = [this, g] { return !fim && g > corte; };
       vigia.trava = &travaNome;
       vigia.observador = observador;
-      feita = guarda(pasta, nome, *arquivos, &onde, &erro, r, &vigia);
+      feita = guarda(pasta, nome, *arquivos, &onde, &erro, r, &vigia, pastaPresa);
     }
     Instantaneo feito = feita ? std::move(arquivos) : nullptr;
     arquivos.reset();
@@ -204,12 +236,18 @@ void CopiaContinua::avisaSemLugar()
   mostraMensagem("Cópia de recuperação", texto.c_str());
 }
 
-void CopiaContinua::removeCopias(const std::string& pasta, const std::string& nome)
+void CopiaContinua::removeCopias(const std::string& pasta, const std::string& nome, int pastaPresa)
 {
-  CopiaDeRecuperacao::removeSeFor(CopiaDeRecuperacao::caminho(pasta, nome), nome);
-  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome);
+  Descritor propria;
+  const int fd = pastaDoProjeto(pasta, pastaPresa, &propria);
+  // A folder that cannot be opened holds no copy of ours to remove.
+  if (fd < 0)
+    return;
+  CopiaDeRecuperacao::removeSeFor(CopiaDeRecuperacao::caminho(pasta, nome), nome, fd);
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome, fd);
   if (!noEstado.empty())
     CopiaDeRecuperacao::removeSeFor(noEstado, nome);
+  removeCopiaPeloNome(pasta, nome, fd);
 }
 
 void CopiaContinua::setReferencia(const Referencia& r)
@@ -240,14 +278,16 @@ void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
     avisada = false;
   }
   std::lock_guard<std::mutex> n(travaNome);
-  removeCopias(pasta, nome);
+  if (pastaPresa >= 0)
+    removeCopias(pasta, nome, pastaPresa);
 }
 
 void CopiaContinua::desiste()
 {
   para();
   std::lock_guard<std::mutex> n(travaNome);
-  removeCopias(pasta, nome);
+  if (pastaPresa >= 0)
+    removeCopias(pasta, nome, pastaPresa);
 }
 
 void CopiaContinua::interrompe()
@@ -275,7 +315,7 @@ bool CopiaContinua::guardaUltima(const Arquivos& arquivos, std::string* onde, st
   CopiaDeRecuperacao::Vigia vigia;
   vigia.trava = &travaNome;
   vigia.observador = observador;
-  return guarda(pasta, nome, arquivos, onde, erro, getReferencia(), &vigia);
+  return guarda(pasta, nome, arquivos, onde, erro, getReferencia(), &vigia, pastaPresa);
 }
 
 bool CopiaContinua::para(int64_t prazoMs)
@@ -298,39 +338,49 @@ CopiaContinua::Estado CopiaContinua::getEstado() const
   return estado;
 }
 
-bool CopiaContinua::igualAoSalvo(const std::string& pasta, const Arquivos& arquivos)
+bool CopiaContinua::igualAoSalvo(const std::string& pasta, const Arquivos& arquivos, int pastaPresa)
 {
+  Descritor propria;
+  const int fd = pastaDoProjeto(pasta, pastaPresa, &propria);
+  if (fd < 0)
+    return false;
   std::string salvo;
   for (const CopiaDeRecuperacao::Pedaco& a : arquivos)
-    if (!leArquivoSalvo(GravacaoPasta::junta(pasta, a.nome), &salvo) || salvo != a.conteudo())
+    if (!leArquivoSalvo(fd, a.nome, &salvo) || salvo != a.conteudo())
       return false;
   return true;
 }
 
 bool CopiaContinua::guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos,
                            std::string* onde, std::string* erro, const Referencia& referencia,
-                           const CopiaDeRecuperacao::Vigia* vigia)
+                           const CopiaDeRecuperacao::Vigia* vigia, int pastaPresa)
 {
   onde->clear();
   erro->clear();
+  Descritor propria;
+  const int fd = pastaDoProjeto(pasta, pastaPresa, &propria);
+  const int erroPasta = errno;
   const std::string aoLado = CopiaDeRecuperacao::caminho(pasta, nome);
-  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome);
+  const std::string noEstado = CopiaDeRecuperacao::caminhoNoEstado(pasta, nome, fd);
   auto quer = [vigia] { return vigia == nullptr || !vigia->vale || vigia->vale(); };
-  if ((referencia.somaAberta != 0 && somaDoTexto(arquivos) == referencia.somaAberta) || igualAoSalvo(pasta, arquivos)) {
+  if ((referencia.somaAberta != 0 && somaDoTexto(arquivos) == referencia.somaAberta) ||
+      igualAoSalvo(pasta, arquivos, fd)) {
     // Nothing unsaved: no copy is kept.
     std::unique_lock<std::mutex> l;
     if (vigia != nullptr && vigia->trava != nullptr)
       l = std::unique_lock<std::mutex>(*vigia->trava);
     if (!quer())
       return false;
-    removeCopias(pasta, nome);
+    removeCopias(pasta, nome, fd);
     return true;
   }
   // One list of the entries (their bytes shared) on the writer's side: the bytes made next hold
   // every file's text anyway.
   const std::string bytes = CopiaDeRecuperacao::codifica(nome, arquivos.vetor(), referencia.base);
   std::string recusa;
-  if (CopiaDeRecuperacao::gravaEm(aoLado, bytes, &recusa, vigia)) {
+  if (fd < 0)
+    recusa = textoFormatado("A pasta do projeto %s não pôde ser aberta: %s.", pasta.c_str(), std::strerror(erroPasta));
+  else if (CopiaDeRecuperacao::gravaEm(aoLado, bytes, &recusa, vigia, fd)) {
     *onde = aoLado;
     // A copy of an earlier time in the state folder would only be weighed against it.
     if (!noEstado.empty())

@@ -50,8 +50,11 @@ public:
   static const int64_t PRAZO_MS = 5000;
 
   // For the project nome in the folder pasta, whose text instantaneo gives (on the loop's thread;
-  // never null). Nothing runs before inicia.
-  CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Instantaneo()> instantaneo);
+  // never null). Nothing runs before inicia. pastaPresa: the project's folder as held since it
+  // was opened (a copy of the descriptor is kept): the copies are written, compared and removed
+  // there, whatever the path leads to later; -1: the path is opened now, once.
+  CopiaContinua(const std::string& pasta, const std::string& nome, std::function<Instantaneo()> instantaneo,
+                int pastaPresa = -1);
   CopiaContinua(const CopiaContinua&) = delete;
   CopiaContinua& operator=(const CopiaContinua&) = delete;
   // para, and the scheduler's task removed.
@@ -102,20 +105,22 @@ public:
   // Writes the copy of these files where it can be kept (beside the project, else in the state
   // folder), or removes the copies when the files are the saved project's. True when done, with
   // the copy's path in onde (empty when nothing was unsaved); false with the reasons in erro.
-  // Used by the writer's thread and at the program's end.
+  // Used by the writer's thread and at the program's end. pastaPresa: the project's folder held
+  // (see the constructor), -1: the path opened now.
   static bool guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos, std::string* onde,
                      std::string* erro, const Referencia& referencia,
-                     const CopiaDeRecuperacao::Vigia* vigia = nullptr);
+                     const CopiaDeRecuperacao::Vigia* vigia = nullptr, int pastaPresa = -1);
   // The same with no saved state known (the copy records none).
   static bool guarda(const std::string& pasta, const std::string& nome, const Arquivos& arquivos, std::string* onde,
                      std::string* erro);
   // A checksum of a snapshot's files, names and bytes (never 0).
   static uint64_t somaDoTexto(const Arquivos& arquivos);
   // Removes the project's copies, beside it and in the state folder (only whole copies of the
-  // project: CopiaDeRecuperacao::removeSeFor).
-  static void removeCopias(const std::string& pasta, const std::string& nome);
+  // project: CopiaDeRecuperacao::removeSeFor; under the state folder's older name, only one that
+  // records this folder).
+  static void removeCopias(const std::string& pasta, const std::string& nome, int pastaPresa = -1);
   // Whether every file is byte for byte the saved one of the folder (nothing unsaved).
-  static bool igualAoSalvo(const std::string& pasta, const Arquivos& arquivos);
+  static bool igualAoSalvo(const std::string& pasta, const Arquivos& arquivos, int pastaPresa = -1);
 
   // What the writer did, for tests and the end's message: copies written, and the last one's
   // path or the last failure.
@@ -137,6 +142,8 @@ private:
 
   const std::string pasta;
   const std::string nome;
+  // The project's folder held (a copy of the caller's descriptor); -1 when it could not be opened.
+  int pastaPresa = -1;
   std::function<Instantaneo()> instantaneo;
   int64_t prazo;
   bool registrada = false;

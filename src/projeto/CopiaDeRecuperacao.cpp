@@ -1,9 +1,11 @@
 #include "CopiaDeRecuperacao.h"
 
+#include "Descritor.h"
 #include "ExcecaoGravarArquivo.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
 #include "GravacaoPasta.h"
+#include "PastaPresa.h"
 #include "Selo.h"
 #include "cabeNaMemoria.h"
 #include "leArquivoSalvo.h"
@@ -100,17 +102,40 @@ bool leHexa(const std::string& b, size_t* p, char fim, unsigned long long* valor
   return true;
 }
 
+// Where a file of the copy is acted on: its last name in the folder held (pasta >= 0), or the
+// path itself.
+struct Lugar {
+  int base;
+  std::string nome;
+  Lugar(const std::string& caminho, int pasta)
+      : base(pasta >= 0 ? pasta : AT_FDCWD), nome(pasta >= 0 ? GravacaoArquivo::nomeDe(caminho) : caminho)
+  {
+  }
+};
+
+// The folder held, or the one at the path opened now (one walk, PastaPresa::abre) into *propria.
+int pastaAberta(const std::string& pasta, int pastaPresa, Descritor* propria)
+{
+  if (pastaPresa >= 0)
+    return pastaPresa;
+  propria->troca(PastaPresa::abre(pasta));
+  return propria->fd;
+}
+
 } // namespace
 
-CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& pasta, const std::string& nome)
+CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& pasta, const std::string& nome,
+                                                        int pastaPresa)
 {
   Base base;
+  Descritor propria;
+  const int fd = pastaAberta(pasta, pastaPresa, &propria);
   struct stat st;
-  if (::stat(pasta.empty() ? "." : pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
     return base;
   std::string pcq, texto;
   int64_t data = 0, dataArquivo = 0;
-  if (!leArquivoSalvo(GravacaoPasta::junta(pasta, nome + ".pcq"), &pcq, &data))
+  if (!leArquivoSalvo(fd, nome + ".pcq", &pcq, &data))
     return base;
   uint64_t soma = Selo::BASE;
   auto soma1 = [&soma](const std::string& nomeArquivo, const std::string* conteudo) {
@@ -120,7 +145,7 @@ CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& past
       soma = Selo::soma(*conteudo, soma);
   };
   soma1(nome + ".pcq", &pcq);
-  if (!leArquivoSalvo(GravacaoPasta::junta(pasta, nome + ".grid"), &texto, &dataArquivo))
+  if (!leArquivoSalvo(fd, nome + ".grid", &texto, &dataArquivo))
     return base;
   soma1(nome + ".grid", &texto);
   data = std::max(data, dataArquivo);
@@ -141,7 +166,7 @@ CopiaDeRecuperacao::Base CopiaDeRecuperacao::baseDoSalvo(const std::string& past
     if (arquivo.size() < 5 || arquivo.compare(arquivo.size() - 4, 4, ".ocq") != 0 || !Selo::nomeSimples(arquivo) ||
         !vistos.insert(arquivo).second)
       continue;
-    if (leArquivoSalvo(GravacaoPasta::junta(pasta, arquivo), &texto, &dataArquivo)) {
+    if (leArquivoSalvo(fd, arquivo, &texto, &dataArquivo)) {
       soma1(arquivo, &texto);
       data = std::max(data, dataArquivo);
     } else {
@@ -278,9 +303,9 @@ bool substituivel(const struct stat& st)
 // replace) begins as this program's copies begin: the mark, the checksum line and the size line.
 // An older copy is replaced, even a damaged one; any other file the user keeps under that name
 // (notes, a copy of something else, an empty file) is not this program's to overwrite.
-bool comecaComoCopia(const std::string& c, const struct stat& st)
+bool comecaComoCopia(const Lugar& c, const struct stat& st)
 {
-  const int fd = ::open(c.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(c.base, c.nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return false;
   struct stat aberto;
@@ -309,11 +334,13 @@ bool CopiaDeRecuperacao::grava(const std::string& pasta, const std::string& nome
 }
 
 bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes, std::string* erro,
-                                 const Vigia* vigia)
+                                 const Vigia* vigia, int pasta)
 {
   // The write replaces what the name leads to: only an older copy of ours may be there.
+  const Lugar lugar(c, pasta);
   struct stat st;
-  if (::lstat(c.c_str(), &st) == 0 && (!substituivel(st) || !comecaComoCopia(c, st))) {
+  if (::fstatat(lugar.base, lugar.nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (!substituivel(st) || !comecaComoCopia(lugar, st))) {
     if (erro)
       *erro = textoFormatado("O nome %s é de outro arquivo (%s do %s), que não é uma cópia de recuperação deste "
                              "programa; ele não foi tocado.",
@@ -322,10 +349,25 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
     return false;
   }
   auto quer = [&] { return vigia == nullptr || !vigia->vale || vigia->vale(); };
-  GravacaoArquivo gravacao(c);
+  // Into the folder held, by the copy's name there: whatever the path leads to now is not looked
+  // at. Without one, the path's file (a link followed as a writing of the file follows it).
+  std::unique_ptr<GravacaoConjunto> naPasta;
+  std::unique_ptr<GravacaoArquivo> peloCaminho;
+  if (pasta >= 0) {
+    naPasta.reset(new GravacaoConjunto(GravacaoArquivo::pastaDe(c), lugar.nome, nullptr, nullptr));
+    naPasta->usaPasta(pasta);
+  } else {
+    peloCaminho.reset(new GravacaoArquivo(c));
+  }
+  auto abandona = [&] {
+    if (naPasta)
+      naPasta->abandona();
+    else
+      peloCaminho->abandona();
+  };
   FILE* f = nullptr;
   try {
-    f = gravacao.abre();
+    f = naPasta ? naPasta->abre(lugar.nome) : peloCaminho->abre();
   } catch (const ExcecaoBase& e) {
     if (erro)
       *erro = e.getMensagem();
@@ -342,7 +384,7 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
   if (vigia != nullptr && vigia->observador != nullptr)
     vigia->observador->aposPasso(1);
   if (!escrito || e != 0) {
-    gravacao.abandona();
+    abandona();
     if (erro != nullptr)
       *erro = quer() ? ExcecaoGravarArquivo(c.c_str(), e != 0 ? e : EIO).getMensagem() : std::string();
     return false;
@@ -351,35 +393,38 @@ bool CopiaDeRecuperacao::gravaEm(const std::string& c, const std::string& bytes,
   if (vigia != nullptr && vigia->trava != nullptr)
     trava = std::unique_lock<std::mutex>(*vigia->trava);
   if (!quer()) {
-    gravacao.abandona();
+    abandona();
     if (erro)
       erro->clear();
     return false;
   }
   try {
-    gravacao.substitui();
+    if (naPasta)
+      naPasta->confirma();
+    else
+      peloCaminho->substitui();
   } catch (const ExcecaoBase& ex) {
     if (erro)
       *erro = ex.getMensagem();
     return false;
   }
   // A new copy's name on the disk too (a replacement's is there already).
-  const int e2 = Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c));
+  const int e2 = pasta >= 0 ? Selo::sincronizaPasta(pasta) : Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c));
   if (e2 != 0 && erro != nullptr)
     *erro = ExcecaoGravarArquivo(GravacaoArquivo::pastaDe(c).c_str(), e2).getMensagem();
   return e2 == 0;
 }
 
-bool CopiaDeRecuperacao::removeSeFor(const std::string& c, const std::string& nome)
+bool CopiaDeRecuperacao::removeSeFor(const std::string& c, const std::string& nome, int pasta)
 {
   CopiaDeRecuperacao copia;
-  const Estado e = copia.leEm(c, nome);
+  const Estado e = copia.leEm(c, nome, pasta);
   if (e != VALIDA)
     return e == AUSENTE;
   if (!copia.descarta())
     return false;
   // Gone for good: a power cut does not bring back a copy of work saved since.
-  return Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c)) == 0;
+  return (pasta >= 0 ? Selo::sincronizaPasta(pasta) : Selo::sincronizaPasta(GravacaoArquivo::pastaDe(c))) == 0;
 }
 
 std::string CopiaDeRecuperacao::pastaDeEstado()
@@ -397,19 +442,57 @@ std::string CopiaDeRecuperacao::pastaDeEstado()
   return GravacaoPasta::junta(casa, ".local/state/tarn");
 }
 
-std::string CopiaDeRecuperacao::caminhoNoEstado(const std::string& pasta, const std::string& nome)
+namespace {
+
+// The copy's path in the state folder estado for the project nome, under the mark of its folder.
+std::string noEstado(const std::string& estado, const std::string& nome, const std::string& chave)
+{
+  const std::string marca = "-" + Selo::hexa(Selo::soma(chave));
+  // Room for the writer's temporaries and lock beside the name.
+  const size_t cabe = NAME_MAX - marca.size() - std::strlen(CopiaDeRecuperacao::SUFIXO) -
+                      GravacaoConjunto::tamanhoMaximoSufixo() - 8;
+  return GravacaoPasta::junta(estado, nome.substr(0, cabe) + marca + CopiaDeRecuperacao::SUFIXO);
+}
+
+} // namespace
+
+std::string CopiaDeRecuperacao::caminhoNoEstado(const std::string& pasta, const std::string& nome, int pastaPresa)
 {
   const std::string estado = pastaDeEstado();
   if (estado.empty())
     return estado;
-  // The folder as the system names it, so that every way of spelling it leads to one copy.
-  char* real = ::realpath(pasta.empty() ? "." : pasta.c_str(), nullptr);
-  const std::string completa = real != nullptr ? real : pasta;
-  std::free(real);
-  const std::string marca = "-" + Selo::hexa(Selo::soma(completa));
-  // Room for the writer's temporaries and lock beside the name.
-  const size_t cabe = NAME_MAX - marca.size() - std::strlen(SUFIXO) - GravacaoConjunto::tamanhoMaximoSufixo() - 8;
-  return GravacaoPasta::junta(estado, nome.substr(0, cabe) + marca + SUFIXO);
+  // The folder itself, not a name of it: every way of spelling it, and any name it takes while
+  // the project is open, lead to one copy.
+  Descritor propria;
+  const int fd = pastaAberta(pasta, pastaPresa, &propria);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0)
+    // No folder to tell: a copy kept meanwhile is kept under its name.
+    return caminhoNoEstadoPeloNome(pasta, nome);
+  return noEstado(estado, nome,
+                  "pasta " + std::to_string(st.st_dev) + " " + std::to_string(static_cast<unsigned long long>(st.st_ino)));
+}
+
+std::string CopiaDeRecuperacao::caminhoNoEstadoPeloNome(const std::string& pasta, const std::string& nome,
+                                                       int pastaPresa)
+{
+  const std::string estado = pastaDeEstado();
+  if (estado.empty())
+    return estado;
+  // The held folder's full name as the system knows it now; without one held, the path's.
+  std::string completa;
+  if (pastaPresa >= 0) {
+    char nomeDaPasta[PATH_MAX + 1];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(pastaPresa)).c_str(), nomeDaPasta, PATH_MAX);
+    if (n <= 0 || nomeDaPasta[0] != '/')
+      return std::string();
+    completa.assign(nomeDaPasta, static_cast<size_t>(n));
+  } else {
+    char* real = ::realpath(pasta.empty() ? "." : pasta.c_str(), nullptr);
+    completa = real != nullptr ? real : pasta;
+    std::free(real);
+  }
+  return noEstado(estado, nome, completa);
 }
 
 CopiaDeRecuperacao::Estado CopiaDeRecuperacao::le(const std::string& pasta, const std::string& nome)
@@ -417,14 +500,27 @@ CopiaDeRecuperacao::Estado CopiaDeRecuperacao::le(const std::string& pasta, cons
   return leEm(caminho(pasta, nome), nome);
 }
 
-CopiaDeRecuperacao::Estado CopiaDeRecuperacao::leEm(const std::string& c, const std::string& nome)
+CopiaDeRecuperacao::Estado CopiaDeRecuperacao::leEm(const std::string& c, const std::string& nome, int pasta)
 {
   arquivos.clear();
   base = Base();
   motivo.clear();
   inode = 0;
   caminhoLido = c;
-  const int fd = ::open(caminhoLido.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  pastaLida.reset();
+  if (pasta >= 0) {
+    const int propria = ::fcntl(pasta, F_DUPFD_CLOEXEC, 0);
+    if (propria < 0) {
+      motivo = textoFormatado("não pôde ser aberto: %s", std::strerror(errno));
+      return RECUSADA;
+    }
+    pastaLida = std::shared_ptr<const int>(new int(propria), [](const int* p) {
+      ::close(*p);
+      delete p;
+    });
+  }
+  const Lugar lugar(c, pasta);
+  const int fd = ::openat(lugar.base, lugar.nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return AUSENTE;
@@ -481,10 +577,12 @@ bool CopiaDeRecuperacao::descarta()
 {
   if (caminhoLido.empty() || inode == 0)
     return false;
+  const Lugar lugar(caminhoLido, pastaLida ? *pastaLida : -1);
   struct stat st;
-  if (::lstat(caminhoLido.c_str(), &st) != 0 || st.st_dev != dispositivo || st.st_ino != inode)
+  if (::fstatat(lugar.base, lugar.nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dispositivo ||
+      st.st_ino != inode)
     return false;
-  const bool removida = ::unlink(caminhoLido.c_str()) == 0;
+  const bool removida = ::unlinkat(lugar.base, lugar.nome.c_str(), 0) == 0;
   inode = 0;
   return removida;
 }
@@ -493,22 +591,25 @@ bool CopiaDeRecuperacao::poeAParte(std::string* destino, std::string* erro)
 {
   destino->clear();
   erro->clear();
+  const int pasta = pastaLida ? *pastaLida : -1;
+  const Lugar lido(caminhoLido, pasta);
   struct stat st;
-  if (caminhoLido.empty() || inode == 0 || ::lstat(caminhoLido.c_str(), &st) != 0 || st.st_dev != dispositivo ||
-      st.st_ino != inode) {
+  if (caminhoLido.empty() || inode == 0 || ::fstatat(lido.base, lido.nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      st.st_dev != dispositivo || st.st_ino != inode) {
     *erro = "a cópia mudou desde que foi lida";
     return false;
   }
   for (int n = 1; n < 1000; ++n) {
     const std::string nome = caminhoLido + ".anterior" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    const Lugar novo(nome, pasta);
     // Never over another file: a name taken is passed by.
-    int r = ::renameat2(AT_FDCWD, caminhoLido.c_str(), AT_FDCWD, nome.c_str(), RENAME_NOREPLACE);
+    int r = ::renameat2(lido.base, lido.nome.c_str(), novo.base, novo.nome.c_str(), RENAME_NOREPLACE);
     if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
       // A file system that cannot rename without replacing: a second name, then the first let go.
-      r = ::link(caminhoLido.c_str(), nome.c_str());
-      if (r == 0 && ::unlink(caminhoLido.c_str()) != 0) {
+      r = ::linkat(lido.base, lido.nome.c_str(), novo.base, novo.nome.c_str(), 0);
+      if (r == 0 && ::unlinkat(lido.base, lido.nome.c_str(), 0) != 0) {
         const int e = errno;
-        ::unlink(nome.c_str());
+        ::unlinkat(novo.base, novo.nome.c_str(), 0);
         errno = e;
         r = -1;
       }
@@ -516,7 +617,10 @@ bool CopiaDeRecuperacao::poeAParte(std::string* destino, std::string* erro)
     if (r == 0) {
       caminhoLido = nome;
       *destino = nome;
-      Selo::sincronizaPasta(GravacaoArquivo::pastaDe(nome));
+      if (pasta >= 0)
+        Selo::sincronizaPasta(pasta);
+      else
+        Selo::sincronizaPasta(GravacaoArquivo::pastaDe(nome));
       return true;
     }
     if (errno != EEXIST) {

@@ -4,6 +4,12 @@
 // (another user's file at its name or at its lock, a folder the user cannot write), it is kept in
 // the user's state folder under a name tied to the project's folder (caminhoNoEstado).
 //
+// The project's folder is the one held since the project was opened (pastaPresa, a descriptor):
+// the copy beside the project is written, read, compared with the saved files and removed in
+// that folder, by its name there, never through the project's path again; -1 where none is held
+// (the path is then opened once, PastaPresa::abre). The state folder's copy is named after the
+// held folder's identity (device and inode), so that a folder renamed while open still finds it.
+//
 // The file is one block: a mark line, the project's name, a checksum of the rest, the saved state
 // the copy was taken from (its base: a checksum of the saved project's files, its folder's
 // identity and when it was saved), then each file of the project (".pcq", ".grid", ".ocq") as its
@@ -81,8 +87,9 @@ public:
       return conhecida && outra.conhecida && dispositivo == outra.dispositivo && inode == outra.inode;
     }
   };
-  // The base of the project nome as it is saved in the folder pasta now.
-  static Base baseDoSalvo(const std::string& pasta, const std::string& nome);
+  // The base of the project nome as it is saved in the folder pasta (the one held, pastaPresa)
+  // now.
+  static Base baseDoSalvo(const std::string& pasta, const std::string& nome, int pastaPresa = -1);
 
   // Whether a writing under way is still wanted: asked between blocks of bytes and, holding trava
   // (when given), once more right before the copy takes its name, the name taken still holding
@@ -99,9 +106,15 @@ public:
   // The user's state folder for the program: "$XDG_STATE_HOME/tarn" (an absolute path), else
   // "$HOME/.local/state/tarn"; empty when neither can be told.
   static std::string pastaDeEstado();
-  // The copy's path in the state folder for the project nome in the folder pasta: the name
-  // (cut to fit) and a checksum of the folder's full path; empty without a state folder.
-  static std::string caminhoNoEstado(const std::string& pasta, const std::string& nome);
+  // The copy's path in the state folder for the project nome in the folder pasta (the one held,
+  // pastaPresa): the project's name (cut to fit), for the user's eyes, and a mark of the folder's
+  // identity, its device and inode, which a rename of the folder keeps; empty without a state
+  // folder or when the folder cannot be opened.
+  static std::string caminhoNoEstado(const std::string& pasta, const std::string& nome, int pastaPresa = -1);
+  // Where earlier versions kept it: a checksum of the folder's full path (the held folder's name
+  // as the system tells it now). Such a copy is taken only when it records this folder as its
+  // base (see Base::mesmaPasta); empty as above.
+  static std::string caminhoNoEstadoPeloNome(const std::string& pasta, const std::string& nome, int pastaPresa = -1);
   // The file's bytes for the project nome holding arquivos, taken from the saved state base, and
   // back. interpreta answers false (with the reason) unless the bytes are whole and this
   // program's, for that project; *lida (when given) is the base the copy records (unknown for a
@@ -118,15 +131,17 @@ public:
   static bool grava(const std::string& pasta, const std::string& nome, const std::vector<Arquivo>& arquivos,
                     std::string* erro, const Base& base = Base());
   // The same at the path caminho, of the bytes codifica gave; false also when vigia (if any) no
-  // longer wants it (erro then empty), nothing changed.
+  // longer wants it (erro then empty), nothing changed. With pasta (a folder held, >= 0), the
+  // file is caminho's last name in that folder, caminho only naming it for the user; the same
+  // for removeSeFor and leEm.
   static bool gravaEm(const std::string& caminho, const std::string& bytes, std::string* erro,
-                      const Vigia* vigia = nullptr);
+                      const Vigia* vigia = nullptr, int pasta = -1);
   // Removes the file at caminho when it is a whole copy of the project nome (le answers VALIDA):
   // true when it was removed or nothing is there; anything else is left as it is.
-  static bool removeSeFor(const std::string& caminho, const std::string& nome);
+  static bool removeSeFor(const std::string& caminho, const std::string& nome, int pasta = -1);
   // Reads the copy of the project, if there is one; leEm at the path caminho.
   Estado le(const std::string& pasta, const std::string& nome);
-  Estado leEm(const std::string& caminho, const std::string& nome);
+  Estado leEm(const std::string& caminho, const std::string& nome, int pasta = -1);
   // Removes the copy read by le (only that file: another one put under the name since is left).
   bool descarta();
   // Moves the copy read by le out of the copy's name, to a free name beside it (the copy's name
@@ -150,6 +165,9 @@ private:
   std::vector<Arquivo> arquivos;
   Base base;
   std::string caminhoLido;
+  // The folder the copy was read in (a copy of the descriptor given to leEm), where descarta and
+  // poeAParte act; null: caminhoLido as a path.
+  std::shared_ptr<const int> pastaLida;
   std::string motivo;
   std::time_t data = 0;
   long dataNs = 0;

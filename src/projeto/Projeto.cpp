@@ -715,6 +715,8 @@ CopiaContinua* Projeto::getCopiaContinua() const { return recuperacao->getCopiaC
 
 void Projeto::soltaTrava() { trava.reset(); }
 
+int Projeto::getPastaPresa() const { return trava ? trava->getPasta() : -1; }
+
 // ---- Load ----------------------------------------------------------------------------------
 
 struct Projeto::CargaPendente {

@@ -279,6 +279,9 @@ public:
   // Lets the folder's lock go (its file removed) before the project is gone: the end of a
   // process that keeps its objects to the last.
   void soltaTrava();
+  // The project's folder as held since its lock was tried (at the open, or at the first save of
+  // a new project): the recovery copy is written, compared and removed there. -1 when none is.
+  int getPastaPresa() const;
   // Reads only the head of a project file: true, with the remote server, port and user (buffers
   // of TAMANHO_TEXTO bytes), when it opens with a version line followed by the remote block.
   static bool leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario);

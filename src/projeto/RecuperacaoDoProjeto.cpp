@@ -181,8 +181,9 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   } else {
     // Without the copies kept as the user worked, the saved state is the folder's as it is now.
     CopiaContinua::Referencia referencia;
-    referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
-    feita = CopiaContinua::guarda(diretorio, nome, *arquivos, &onde, mensagem, referencia);
+    referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome, projeto.getPastaPresa());
+    feita = CopiaContinua::guarda(diretorio, nome, *arquivos, &onde, mensagem, referencia, nullptr,
+                                  projeto.getPastaPresa());
   }
   if (!feita)
     return false;
@@ -197,9 +198,10 @@ bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
   const std::string diretorio = projeto.getDiretorio(), nome = projeto.getNome();
   if (projeto.isSomenteLeitura() || nome.empty() || (continua && !continua->isParada()))
     return false;
-  continua.reset(new CopiaContinua(diretorio, nome, [this] { return instantaneoPartilhado(); }));
+  continua.reset(
+      new CopiaContinua(diretorio, nome, [this] { return instantaneoPartilhado(); }, projeto.getPastaPresa()));
   CopiaContinua::Referencia referencia;
-  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome);
+  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome, projeto.getPastaPresa());
   // The large objects' texts are made now, within the wait of opening the project, rather than at
   // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
   // loaded from the folder, the text is the saved state's: a later one equal to it is no change.
@@ -223,7 +225,7 @@ void RecuperacaoDoProjeto::desiste()
     continua->desiste();
     return;
   }
-  CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome());
+  CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }
 
 void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base)
@@ -231,5 +233,5 @@ void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base)
   if (continua)
     continua->descarta(base);
   else
-    CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome());
+    CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }

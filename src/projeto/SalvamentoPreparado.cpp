@@ -52,6 +52,6 @@ bool SalvamentoPreparado::grava(const std::atomic<bool>& parar)
   } catch (const Parado&) {
     return false;
   }
-  base = CopiaDeRecuperacao::baseDoSalvo(pasta, nome);
+  base = CopiaDeRecuperacao::baseDoSalvo(pasta, nome, pastaPresa);
   return true;
 }

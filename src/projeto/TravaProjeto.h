@@ -3,8 +3,14 @@
 //
 // The lock is an flock on a small file of the folder (ARQUIVO), taken without waiting: the
 // kernel releases it when its holder closes it or dies, so a killed program never locks the user
-// out. The holder writes its machine and process into the file, for the message another copy
-// shows; it removes the file when it lets the lock go.
+// out. An flock does not cross every way of reaching a folder (two FUSE mounts of one folder, two
+// machines on a shared disk each keep their own), so the file's text names its holder as well:
+// machine, process, the process's start (from /proc) and the system's boot. The file is made whole
+// under a name of its own and then linked at ARQUIVO, which fails when the name is taken: two
+// programs never both make it. A program that finds another's file holds the lock only when that
+// file names no live holder: on this machine, a process gone or started since (a reused number),
+// or a boot before this one; another machine's holder is taken as alive. Only a stale file is
+// replaced, and only its own file is removed at the end (never one found by name).
 //
 // The folder itself is flocked for the length of one save (exclusive) or of one read-only load
 // (shared), so that a reader never sees a save half done.
@@ -46,11 +52,15 @@ public:
   static void liberaPasta(int descritor);
 
 private:
-  void escreveDono();
+  // The file made under nomeTemporario put at ARQUIVO: linked where the name is free, or over a
+  // stale file (substitui). True when the name leads to it, the lock then held.
+  bool tomaNome(int temporaria, const std::string& nomeTemporario, bool substitui);
   static std::string leDono(int descritor);
 
   int descritor = -1;
   int pastaPresa = -1;
+  // The file at ARQUIVO is the one this object made (removed at the end only then).
+  bool feita = false;
   Estado estado = INDISPONIVEL;
   std::string dono;
 };

@@ -7,7 +7,12 @@
 
 bool leArquivoSalvo(const std::string& caminho, std::string* conteudo, int64_t* data)
 {
-  const int fd = ::open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return leArquivoSalvo(AT_FDCWD, caminho, conteudo, data);
+}
+
+bool leArquivoSalvo(int pasta, const std::string& nome, std::string* conteudo, int64_t* data)
+{
+  const int fd = ::openat(pasta, nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return false;
   struct stat st;

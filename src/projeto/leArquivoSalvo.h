@@ -9,5 +9,7 @@
 // project file's name is no saved file), and its modification time in seconds when `data` is
 // given; false without such a file or when it cannot be read whole.
 bool leArquivoSalvo(const std::string& caminho, std::string* conteudo, int64_t* data = nullptr);
+// The same for the file nome of the folder held by the descriptor pasta (AT_FDCWD: nome as a path).
+bool leArquivoSalvo(int pasta, const std::string& nome, std::string* conteudo, int64_t* data = nullptr);
 
 #endif

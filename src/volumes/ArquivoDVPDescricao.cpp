@@ -180,7 +180,16 @@ void ArquivoDVP::escreveDescricao(GravacaoArquivo* gravacao)
   std::string arquivoDados = extensao.empty() ? base : base + "." + extensao;
   // The description's words end at white space: such a name could not be read back.
   if (arquivoDados.empty() || arquivoDados.find_first_of(" \t\r\n") != std::string::npos) {
-    std::string texto = dados + "\n\nNome de arquivo de amostras invalido para a descricao DVP.";
+    // The name before its extension is what the user typed: told where the space is.
+    const char* porque = arquivoDados.empty()           ? "o nome esta vazio"
+                         : arquivoDados.front() == ' '  ? "o nome comeca com um espaco"
+                         : !base.empty() && base.back() == ' ' ? "o nome termina com um espaco (antes da extensao)"
+                         : arquivoDados.find_first_of("\t\r\n") != std::string::npos
+                             ? "o nome tem uma tabulacao ou quebra de linha"
+                             : "o nome tem um espaco";
+    std::string texto = dados + "\n\nNome de arquivo de amostras invalido para a descricao DVP: " + porque +
+                        ". A descricao separa suas palavras por espacos, e esse nome nao poderia ser lido de volta: "
+                        "escolha um nome sem espacos no inicio, no fim ou no meio.";
     throw ExcecaoGravarArquivo(texto.c_str());
   }
   FILE* f = gravacao->abre();

@@ -604,3 +604,47 @@ TEST_F(CopiaDeOutroUsuario, OQueEstaNoLugarDaCopiaENomeadoNoAbrir)
 }
 
 } // namespace
+
+namespace {
+
+// A's project folder renamed (by A) while the project is open, its copy kept in the state folder
+// (B's file holds its name beside the project): after a kill, Abrir from the new name offers the
+// copy, and "Sim" brings the changes back. The copy is named after the folder itself, which the
+// rename keeps.
+TEST_F(CopiaDeOutroUsuario, UmaPastaRenomeadaAbertaAchaSuaCopia)
+{
+  projetoDeA(comum + "/antes_de_renomear");
+  ASSERT_EQ(chmod(pasta.c_str(), 01777), 0);
+  const std::string plantado = pasta + "/" + kCopia;
+  ASSERT_EQ(std::system((como(USUARIO_B) + "sh -c 'echo de B > \"" + plantado + "\" && chmod 600 \"" + plantado +
+                         "\"'")
+                            .c_str()),
+            0);
+  const std::string noEstado = copiaNoEstado();
+  sessaoDeA([&] { mensagemNomeada("renomeada"); });
+  mudaProjeto();
+  ASSERT_TRUE(esperaAte([&] { return sementesDaCopiaComo(USUARIO_A, noEstado) == 1; }, 60))
+      << "no copy in the state folder " << noEstado;
+  const std::string renomeada = comum + "/depois_de_renomear";
+  ASSERT_EQ(std::system((como(USUARIO_A) + "mv '" + pasta + "' '" + renomeada + "'").c_str()), 0);
+  // The writer goes on with the folder renamed.
+  mudaProjeto();
+  ASSERT_TRUE(esperaAte([&] { return sementesDaCopiaComo(USUARIO_A, noEstado) == 2; }, 60));
+  kill(programa, SIGKILL);
+  ASSERT_NE(fimDoPrograma(), -1);
+  encerraTela();
+
+  pasta = renomeada;
+  EXPECT_EQ(copiaNoEstado(), noEstado) << "the state folder's name follows the folder, not its path";
+  sessaoDeA([&] { mensagemNomeada("renomeada"); });
+  respondeRecuperacao(true, "renomeada");
+  mudaProjeto();
+  ASSERT_TRUE(esperaAte([&] { return sementesDaCopiaComo(USUARIO_A, noEstado) == 3; }, 60))
+      << "the copy was not taken back from the new name";
+  encerraPrograma();
+  encerraTela();
+  EXPECT_EQ(leArquivo(renomeada + "/" + kCopia), "de B\n");
+  std::remove(noEstado.c_str());
+}
+
+} // namespace

@@ -262,6 +262,25 @@ TEST(GravacaoArquivo, NomesComCaracteresQueOSistemaAceita)
   }
 }
 
+// A volume's name whose samples file the description could not name (its words end at white
+// space) is refused before anything is written, saying where the space is.
+TEST(GravacaoArquivo, NomeDVPComEspacoRecusadoDizendoPorque)
+{
+  const std::string p = pastaLimpa("nomes_dvp_espaco");
+  const struct {
+    std::string nome, porque;
+  } casos[] = {{" campo.dvp", "o nome comeca com um espaco"},
+               {"campo .dvp", "o nome termina com um espaco (antes da extensao)"},
+               {"cam po.dvp", "o nome tem um espaco"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string m = saidaDe(escreveVolume(p + "/" + c.nome, 3) + " 2>&1");
+    EXPECT_NE(m.find("Nome de arquivo de amostras invalido para a descricao DVP: " + c.porque + "."), std::string::npos)
+        << m;
+    EXPECT_TRUE(bytesDaPasta(p).empty()) << "something was written";
+  }
+}
+
 TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
 {
   const std::string p = pastaLimpa("falha");

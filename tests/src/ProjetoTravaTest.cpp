@@ -3,7 +3,9 @@
 // never touches a live writer's save; and real processes racing to save, whose folder always
 // opens as the whole save of one writer that was told "saved".
 #include "ApoioExcecao.h"
+#include "ApoioIsolado.h"
 #include "ApoioProjeto.h"
+#include "ApoioRequisitos.h"
 #include "ExcecaoProjetoAberto.h"
 #include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
@@ -15,9 +17,12 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <memory>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -319,6 +324,166 @@ TEST(ProjetoTrava, DoisProcessosSalvamUmProjeto)
     EXPECT_EQ(depois.size(), arquivos.size()) << "no temporary or lock file left";
   }
   std::printf("rounds where one process was kept out: %d of 30\n", recusados);
+}
+
+// The user of the two programs on one folder through two mounts.
+const uid_t USUARIO_BINDFS = 61041;
+
+// Run as that user in a child process of the folder's two ways (a and b): f answers what it saw.
+pid_t comoUsuario(int saida, const std::function<std::string()>& f)
+{
+  const pid_t filho = fork();
+  if (filho == 0) {
+    std::string r = "?usuario;";
+    if (setgroups(0, nullptr) == 0 && setgid(USUARIO_BINDFS) == 0 && setuid(USUARIO_BINDFS) == 0)
+      r = f();
+    escreve(saida, r);
+    _exit(0);
+  }
+  return filho;
+}
+
+// In a mount namespace of its own: the folder mounted again through bindfs (a FUSE file system,
+// whose flocks the kernel keeps apart from the folder's own). "" when every check held.
+std::string doisCaminhosPorBindfs(const std::string& pasta, const std::string& vista)
+{
+  if (std::system(("bindfs '" + pasta + "' '" + vista + "' 2>&1").c_str()) != 0)
+    return "PULA: bindfs e /dev/fuse";
+  const std::string caminhos[2] = {pasta + "/campo.pcq", vista + "/campo.pcq"};
+  std::string falhas;
+  // The two programs race to open and save, each through its own way: one is kept out
+  // (read-only, its save refused) and the folder always holds the save of the one told "saved"
+  // last.
+  for (int rodada = 0; rodada < 20; ++rodada) {
+    const std::string dono = std::to_string(USUARIO_BINDFS);
+    std::system(("rm -rf '" + pasta + "'/* '" + pasta + "'/.[!.]*").c_str());
+    criaProjeto(pasta, "inicial");
+    std::system(("chown -R " + dono + ":" + dono + " '" + pasta + "'").c_str());
+    int partida[2], relato[2];
+    if (pipe(partida) != 0 || pipe(relato) != 0)
+      return "pipe";
+    pid_t filhos[2];
+    for (int k = 0; k < 2; ++k)
+      filhos[k] = comoUsuario(relato[1], [&, k]() -> std::string {
+        close(partida[1]);
+        char c;
+        (void)!read(partida[0], &c, 1);
+        const std::string marca = std::string(1, static_cast<char>('A' + k)) + std::to_string(rodada);
+        try {
+          std::unique_ptr<Projeto> p;
+          try {
+            p = std::make_unique<Projeto>(caminhos[k].c_str());
+          } catch (ExcecaoProjetoAberto&) {
+            Projeto leitor(caminhos[k].c_str(), "", Projeto::LEITURA);
+            leitor.getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->setNome(marca.c_str());
+            try {
+              leitor.salva();
+              return "X" + marca + ";";
+            } catch (ExcecaoBase&) {
+              return "R" + marca + ";";
+            }
+          }
+          for (int i = 0; i < TABELAS; ++i)
+            p->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + i)->setNome((marca + "_" + std::to_string(i)).c_str());
+          p->salva();
+          return "S" + marca + ";";
+        } catch (ExcecaoBase& e) {
+          return "F" + marca + ":" + e.getMensagem() + ";";
+        }
+      });
+    close(partida[0]);
+    close(relato[1]);
+    escreve(partida[1], "ab");
+    close(partida[1]);
+    const std::string relatos = lePipe(relato[0]);
+    close(relato[0]);
+    for (pid_t f : filhos)
+      waitpid(f, nullptr, 0);
+    const size_t ultimo = relatos.rfind('S');
+    if (relatos.find_first_of("XF?") != std::string::npos || ultimo == std::string::npos) {
+      falhas += "rodada " + std::to_string(rodada) + ": " + relatos + "\n";
+      continue;
+    }
+    const std::string marca = relatos.substr(ultimo + 1, relatos.find(';', ultimo) - ultimo - 1);
+    Projeto salvo(caminhos[0].c_str(), "", Projeto::LEITURA);
+    if (tabelas(salvo) != tabelasMarcadas(marca))
+      falhas += "rodada " + std::to_string(rodada) + ": a pasta nao tem o salvamento de " + marca + " (" + relatos +
+                ")\n";
+  }
+
+  // A holder's lock file is left to it by the program kept out; once the holder is killed, its
+  // stale file no longer keeps the next program out.
+  int pronto[2], relato[2];
+  if (pipe(pronto) != 0)
+    return "pipe";
+  const pid_t dono = comoUsuario(pronto[1], [&]() -> std::string {
+    try {
+      Projeto p(caminhos[0].c_str());
+      escreve(pronto[1], "a");
+      for (;;)
+        pause();
+    } catch (ExcecaoBase& e) {
+      return e.getMensagem();
+    }
+  });
+  char c = 0;
+  if (read(pronto[0], &c, 1) != 1 || c != 'a')
+    return falhas + "o primeiro programa nao abriu o projeto";
+  const std::string travaAntes = leArquivo(pasta + "/.projeto.trava");
+  if (pipe(relato) != 0)
+    return "pipe";
+  const pid_t segundo = comoUsuario(relato[1], [&]() -> std::string {
+    try {
+      Projeto p(caminhos[1].c_str());
+      return "o segundo programa abriu para escrita pela outra montagem\n";
+    } catch (ExcecaoProjetoAberto&) {
+      return std::string();
+    }
+  });
+  close(relato[1]);
+  falhas += lePipe(relato[0]);
+  waitpid(segundo, nullptr, 0);
+  if (leArquivo(pasta + "/.projeto.trava") != travaAntes ||
+      travaAntes.find("processo = " + std::to_string(dono)) == std::string::npos)
+    falhas += "a trava do primeiro programa mudou ou nao o nomeia: " + travaAntes + "\n";
+  kill(dono, SIGKILL);
+  waitpid(dono, nullptr, 0);
+  int fim[2];
+  if (pipe(fim) != 0)
+    return "pipe";
+  const pid_t terceiro = comoUsuario(fim[1], [&]() -> std::string {
+    try {
+      Projeto p(caminhos[1].c_str());
+      return std::string();
+    } catch (ExcecaoBase& e) {
+      return std::string("a trava de um programa morto impediu a abertura: ") + e.getMensagem();
+    }
+  });
+  close(fim[1]);
+  const std::string r = lePipe(fim[0]);
+  waitpid(terceiro, nullptr, 0);
+  return falhas + r;
+}
+
+// Two programs of one user on one project folder, one through the folder and one through a
+// bindfs mount of it: the second is kept out (opens read-only, its save refused) and no save of
+// the one told "saved" is lost; the kept-out one never removes the holder's lock; a killed
+// holder's lock keeps no one out.
+TEST(ProjetoTrava, DuasMontagensUmEscritor)
+{
+  REQUER(geteuid() == 0, "o superusuario: a montagem bindfs e o usuario dos programas");
+  const std::string raiz = pastaDoTesteLimpa("projeto_trava_bindfs");
+  for (std::string p = raiz; p.size() > 1; p = p.substr(0, p.rfind('/'))) {
+    struct stat st;
+    if (stat(p.c_str(), &st) == 0)
+      chmod(p.c_str(), st.st_mode | 0111);
+  }
+  const std::string pasta = raiz + "/projeto", vista = raiz + "/vista";
+  ASSERT_EQ(mkdir(pasta.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(vista.c_str(), 0755), 0);
+  const std::string r = isolado([&] { return doisCaminhosPorBindfs(pasta, vista); });
+  REQUER_ISOLADO(r);
+  EXPECT_EQ(r, "");
 }
 
 } // namespace

@@ -185,8 +185,10 @@ TEST_F(SaidasDoProjeto, ArquivoDoProjetoRecusadoPeloNome)
       raiz + "/atalho.hzn",
       // The project's folder under another name.
       raiz + "/mesma_pasta/campo.grid",
-      // The folder's lock, which a file written over it would undo.
+      // The folder's lock, which a file written over it would undo, and the name it is made
+      // under before it takes its own.
       pastaProjeto + "/.projeto.trava",
+      pastaProjeto + "/.projeto.trava.123-456",
   };
   // Every path through one horizon and one table save (they share the check); the project file
   // and a volume's samples through the others.

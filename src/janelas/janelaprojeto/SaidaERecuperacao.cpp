@@ -166,21 +166,33 @@ void SaidaERecuperacao::ofereceRecuperacao(std::unique_ptr<Projeto> aberto, Conc
     return;
   }
   const std::string caminho = GravacaoPasta::junta(aberto->getDiretorio(), std::string(aberto->getNome()) + ".pcq");
-  // The copy beside the project, and the one kept in the state folder where that could not be.
-  CopiaDeRecuperacao copias[2];
-  const std::string lugares[2] = {CopiaDeRecuperacao::caminho(aberto->getDiretorio(), aberto->getNome()),
-                                  CopiaDeRecuperacao::caminhoNoEstado(aberto->getDiretorio(), aberto->getNome())};
+  // The copy beside the project, in the folder held since the open (-1: none, nothing there is
+  // read), the one kept in the state folder where that could not be (named after the folder
+  // itself), and one an earlier version kept there under the folder's name.
+  const int presa = aberto->getPastaPresa();
+  const int PELO_NOME = 2;
+  CopiaDeRecuperacao copias[3];
+  const std::string lugares[3] = {
+      presa >= 0 ? CopiaDeRecuperacao::caminho(aberto->getDiretorio(), aberto->getNome()) : std::string(),
+      CopiaDeRecuperacao::caminhoNoEstado(aberto->getDiretorio(), aberto->getNome(), presa),
+      CopiaDeRecuperacao::caminhoNoEstadoPeloNome(aberto->getDiretorio(), aberto->getNome(), presa)};
   // Only a copy taken from the save the folder holds now continues it: any other (taken before a
   // later save, of another folder's project of the same name, or that does not say) would put
   // its older state over the later save.
   const CopiaDeRecuperacao::Base atual =
-      CopiaDeRecuperacao::baseDoSalvo(aberto->getDiretorio(), aberto->getNome());
+      CopiaDeRecuperacao::baseDoSalvo(aberto->getDiretorio(), aberto->getNome(), presa);
   CopiaDeRecuperacao* oferecida = nullptr;
   std::vector<CopiaDeRecuperacao*> deOutraBase;
   std::string recusadas;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     const CopiaDeRecuperacao::Estado estado =
-        lugares[i].empty() ? CopiaDeRecuperacao::AUSENTE : copias[i].leEm(lugares[i], aberto->getNome());
+        lugares[i].empty() || (i == PELO_NOME && lugares[i] == lugares[1])
+            ? CopiaDeRecuperacao::AUSENTE
+            : copias[i].leEm(lugares[i], aberto->getNome(), i == 0 ? presa : -1);
+    // Under the folder's name, a copy is this project's only when it records this very folder:
+    // another folder once at that name may have left it, and anything else there is not ours.
+    if (i == PELO_NOME && (estado != CopiaDeRecuperacao::VALIDA || !copias[i].getBase().mesmaPasta(atual)))
+      continue;
     if (estado == CopiaDeRecuperacao::RECUSADA)
       recusadas += textoFormatado("%s\n(%s)\n", lugares[i].c_str(), copias[i].getMotivo().c_str());
     else if (estado == CopiaDeRecuperacao::VALIDA && !copias[i].getBase().mesmaQue(atual))
