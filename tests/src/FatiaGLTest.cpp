@@ -10,8 +10,10 @@
 #include "Fatia.h"
 #include "Lut1D.h"
 #include "OpcoesDesenho.h"
+#include "Poligonal.h"
 #include "Poco.h"
 #include "ScnObjectHandler.h"
+#include "SubPoligonal.h"
 #include "TrajetoriaArquivo.h"
 #include "VolumeSoContagens.h"
 #include "VolumeUChar.h"
@@ -289,6 +291,39 @@ TEST_F(FatiaGL, PocosNasBordasNoCentroDaCelulaDaSuaLinha)
       }
     }
   }
+}
+
+TEST_F(FatiaGL, FatiaPoligonalComAsAmostrasNosCentrosDasCelulas)
+{
+  // A polygonal slice along inline 110 from the first crossline to the last, seen as the inline
+  // slice is: along time each sample's colour is at the middle of its row of texels, as on the
+  // slice, the first and last samples' cells whole. The codes grow with the sample alone.
+  VolumeUChar v(NX, NY, NZ);
+  v.setGrid(GridVolumetrico(100, 130, 2, 50, 69, 1, 0.0f, 44.0f, 4.0f));
+  unsigned char* b = v.getAmostras();
+  for (int64_t k = 0; k < static_cast<int64_t>(NX) * NY * NZ; ++k)
+    b[k] = static_cast<unsigned char>(20 * (k % NX));
+  Fatia f(&v, lut.get(), Fatia::INLINE, 5);
+  olhaPara(f);
+  {
+    Poligonal p(&v, lut.get());
+    ASSERT_TRUE(p.adicionaPonto(110, 50));
+    ASSERT_TRUE(p.adicionaPonto(110, 69));
+    OpcoesDesenho opcoes;
+    p.desenha(&opcoes);
+  }
+  SubPoligonal::liberaPaleta();
+  const std::vector<unsigned char> rgb = le("fatia_poligonal_amostras.png");
+  int w, h;
+  f.getTamanhoImagem(&w, &h);
+  for (int r = 0; r < h; ++r)
+    for (int c : {1, w / 2, w - 2}) {
+      unsigned char cor[4];
+      lut->getCorOpacidadeBytes(20 * r, &cor[0], &cor[1], &cor[2], &cor[3]);
+      const unsigned char* q = &rgb[(static_cast<size_t>(r * PX + PX / 2) * L + c * PX + PX / 2) * 3];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(q[k], cor[k], 1) << "sample " << r << " column " << c << " channel " << k;
+    }
 }
 
 TEST_F(FatiaGL, UmaBordaEntreExtremosNaoPassaPeloMeioDaTabela)
