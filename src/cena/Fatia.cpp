@@ -1,8 +1,10 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "Fatia.h"
 
+#include "EixoDeNos.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "GridVolumetrico.h"
 #include "Lut1D.h"
 #include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
@@ -32,12 +34,14 @@ int potenciaDeDois(int n)
   return p;
 }
 
-// Snaps a value to the nearest node first + k * increment.
-double noMaisProximo(double v, double inicial, double incremento)
+// The volume's survey ranges, read without the notice of a change that its grid's own accessor
+// gives.
+GridVolumetrico limitesDoVolume(const VolumeUChar& v)
 {
-  if (incremento == 0)
-    return inicial;
-  return std::floor((v - inicial) / incremento + 0.5) * incremento + inicial;
+  int i0, i1, di, c0, c1, dc;
+  float t0, t1, dt;
+  v.getLimitesGrid(&i0, &i1, &di, &c0, &c1, &dc, &t0, &t1, &dt);
+  return GridVolumetrico(i0, i1, di, c0, c1, dc, t0, t1, dt);
 }
 
 // Copies a w x h block of bytes, reading element (r, c) at origem[r * passoR + c * passoC] and
@@ -291,36 +295,39 @@ void Fatia::calculaGeometria()
   volumeExibido = getVolumeExibido();
   if (volumeExibido == nullptr)
     return;
-  int i0, i1, di, c0, c1, dc;
-  float t0, t1, dt;
-  volumeExibido->getLimitesGrid(&i0, &i1, &di, &c0, &c1, &dc, &t0, &t1, &dt);
-  inlineMin = i0;
-  inlineMax = i1;
-  crosslineMin = c0;
-  crosslineMax = c1;
-  tempoMin = t0;
-  tempoMax = t1;
+  // Each texel is one node's cell: the quad spans the cells, half a cell beyond the first and the
+  // last nodes, so that texel k's centre falls on node k's position, where the pick and the
+  // objects on the grid put it.
+  const GridVolumetrico g = limitesDoVolume(*volumeExibido);
+  const EixoDeNos inlines = EixoDeNos::inlines(g), crosslines = EixoDeNos::crosslines(g),
+                  tempos = EixoDeNos::tempos(g);
+  inlineMin = g.getInlineInicial();
+  inlineMax = g.getInlineFinal();
+  crosslineMin = g.getCrosslineInicial();
+  crosslineMax = g.getCrosslineFinal();
+  tempoMin = g.getTempoInicial();
+  tempoMax = g.getTempoFinal();
+  const double i0 = inlines.inicioDasCelulas(), i1 = inlines.fimDasCelulas();
+  const double c0 = crosslines.inicioDasCelulas(), c1 = crosslines.fimDasCelulas();
+  const double t0 = tempos.inicioDasCelulas(), t1 = tempos.fimDasCelulas();
   normal[0] = normal[1] = normal[2] = 0;
   if (tipo == INLINE) {
-    const int e = i0 + posicao * di;
-    const double c[4][3] = {{t0, double(c0), double(e)}, {t0, double(c1), double(e)}, {t1, double(c1), double(e)},
-                            {t1, double(c0), double(e)}};
+    const double e = inlines.posicao(posicao);
+    const double c[4][3] = {{t0, c0, e}, {t0, c1, e}, {t1, c1, e}, {t1, c0, e}};
     std::memcpy(cantos, c, sizeof(c));
-    inlineMin = inlineMax = e;
+    inlineMin = inlineMax = static_cast<int>(std::lround(e));
     normal[2] = 1;
   } else if (tipo == CROSSLINE) {
-    const int e = c0 + posicao * dc;
-    const double c[4][3] = {{t0, double(e), double(i0)}, {t0, double(e), double(i1)}, {t1, double(e), double(i1)},
-                            {t1, double(e), double(i0)}};
+    const double e = crosslines.posicao(posicao);
+    const double c[4][3] = {{t0, e, i0}, {t0, e, i1}, {t1, e, i1}, {t1, e, i0}};
     std::memcpy(cantos, c, sizeof(c));
-    crosslineMin = crosslineMax = e;
+    crosslineMin = crosslineMax = static_cast<int>(std::lround(e));
     normal[1] = 1;
   } else {
-    const float e = t0 + static_cast<float>(posicao) * dt;
-    const double c[4][3] = {{e, double(c0), double(i0)}, {e, double(c1), double(i0)}, {e, double(c1), double(i1)},
-                            {e, double(c0), double(i1)}};
+    const double e = tempos.posicao(posicao);
+    const double c[4][3] = {{e, c0, i0}, {e, c1, i0}, {e, c1, i1}, {e, c0, i1}};
     std::memcpy(cantos, c, sizeof(c));
-    tempoMin = tempoMax = e;
+    tempoMin = tempoMax = static_cast<float>(e);
     normal[0] = 1;
   }
 }
@@ -433,12 +440,10 @@ bool Fatia::interceptaSegmento(double x0, double y0, double z0, double x1, doubl
   *t = numerador / denominador;
   if (!(*t >= 0 && *t <= 1) || volume == nullptr)
     return false;
-  int i0, i1, di, c0, c1, dc;
-  float t0, t1, dt;
-  volume->getLimitesGrid(&i0, &i1, &di, &c0, &c1, &dc, &t0, &t1, &dt);
-  *x = noMaisProximo(x0 + *t * d[0], t0, dt);
-  *y = noMaisProximo(y0 + *t * d[1], c0, dc);
-  *z = noMaisProximo(z0 + *t * d[2], i0, di);
+  const GridVolumetrico g = limitesDoVolume(*volume);
+  *x = EixoDeNos::tempos(g).noMaisProximo(x0 + *t * d[0]);
+  *y = EixoDeNos::crosslines(g).noMaisProximo(y0 + *t * d[1]);
+  *z = EixoDeNos::inlines(g).noMaisProximo(z0 + *t * d[2]);
   const bool tempoDentro = tempoMin <= *x && *x <= tempoMax;
   const bool crosslineDentro = crosslineMin <= *y && *y <= crosslineMax;
   const bool inlineDentro = inlineMin <= *z && *z <= inlineMax;

@@ -1,6 +1,7 @@
 // A slice: one inline, crossline or time plane of a byte volume, drawn as a single quad whose
 // texels are the volume's byte codes coloured through a Lut1D. Scene axes: x time, y crossline
-// number, z inline number. The image is padded to powers of two and the texture coordinates cut
+// number, z inline number. Each texel is the cell of one node, centred on the node's position
+// (EixoDeNos), so the quad reaches half a cell beyond the first and last nodes. The image is padded to powers of two and the texture coordinates cut
 // the padding off; the padding next to the last column and row repeats them, so that the last
 // line and sample are drawn as whole as the first.
 //

@@ -1,7 +1,9 @@
 #include "Probe.h"
 
+#include "EixoDeNos.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "Fatia.h"
+#include "GridVolumetrico.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
 #include "MarcaDoTexto.h"
@@ -31,23 +33,19 @@ const int ARESTAS[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {6, 7}, {7, 8},
 // first inline.
 const int FACES[6][4] = {{1, 2, 6, 5}, {4, 3, 7, 8}, {2, 3, 7, 6}, {1, 4, 8, 5}, {5, 6, 7, 8}, {1, 2, 3, 4}};
 
+// The volume's three axes, read without the notice of a change that its grid's own accessor
+// gives.
 struct Eixos {
-  int inlIni, inlFim, inlInc, xlIni, xlFim, xlInc;
-  float tIni, tFim, tInc;
+  EixoDeNos inlines, crosslines, tempos;
 };
 
 Eixos eixosDe(const VolumeUChar* v)
 {
-  Eixos e{};
-  v->getLimitesGrid(&e.inlIni, &e.inlFim, &e.inlInc, &e.xlIni, &e.xlFim, &e.xlInc, &e.tIni, &e.tFim, &e.tInc);
-  return e;
-}
-
-int indice(double valor, double inicial, double incremento)
-{
-  if (incremento == 0)
-    return 0;
-  return TextoPersistente::truncaInteiro(std::floor((valor - inicial) / incremento + 0.5));
+  int i0, i1, di, c0, c1, dc;
+  float t0, t1, dt;
+  v->getLimitesGrid(&i0, &i1, &di, &c0, &c1, &dc, &t0, &t1, &dt);
+  const GridVolumetrico g(i0, i1, di, c0, c1, dc, t0, t1, dt);
+  return Eixos{EixoDeNos::inlines(g), EixoDeNos::crosslines(g), EixoDeNos::tempos(g)};
 }
 
 } // namespace
@@ -153,12 +151,12 @@ void Probe::getLimitesReais(double* inlineInicial, double* inlineFinal, double* 
                             double* crosslineFinal, double* tempoInicial, double* tempoFinal) const
 {
   const Eixos e = eixosDe(volume);
-  *inlineInicial = e.inlIni + limites[INLINE_INICIAL] * e.inlInc;
-  *inlineFinal = e.inlIni + limites[INLINE_FINAL] * e.inlInc;
-  *crosslineInicial = e.xlIni + limites[CROSSLINE_INICIAL] * e.xlInc;
-  *crosslineFinal = e.xlIni + limites[CROSSLINE_FINAL] * e.xlInc;
-  *tempoInicial = e.tIni + limites[TEMPO_INICIAL] * static_cast<double>(e.tInc);
-  *tempoFinal = e.tIni + limites[TEMPO_FINAL] * static_cast<double>(e.tInc);
+  *inlineInicial = e.inlines.posicao(limites[INLINE_INICIAL]);
+  *inlineFinal = e.inlines.posicao(limites[INLINE_FINAL]);
+  *crosslineInicial = e.crosslines.posicao(limites[CROSSLINE_INICIAL]);
+  *crosslineFinal = e.crosslines.posicao(limites[CROSSLINE_FINAL]);
+  *tempoInicial = e.tempos.posicao(limites[TEMPO_INICIAL]);
+  *tempoFinal = e.tempos.posicao(limites[TEMPO_FINAL]);
 }
 
 void Probe::setLimitesReais(double inlineInicial, double inlineFinal, double crosslineInicial,
@@ -166,9 +164,8 @@ void Probe::setLimitesReais(double inlineInicial, double inlineFinal, double cro
 {
   const MudancasDoTexto::Aviso aviso(this);
   const Eixos e = eixosDe(volume);
-  setLimites(indice(inlineInicial, e.inlIni, e.inlInc), indice(inlineFinal, e.inlIni, e.inlInc),
-             indice(crosslineInicial, e.xlIni, e.xlInc), indice(crosslineFinal, e.xlIni, e.xlInc),
-             indice(tempoInicial, e.tIni, e.tInc), indice(tempoFinal, e.tIni, e.tInc));
+  setLimites(e.inlines.indice(inlineInicial), e.inlines.indice(inlineFinal), e.crosslines.indice(crosslineInicial),
+             e.crosslines.indice(crosslineFinal), e.tempos.indice(tempoInicial), e.tempos.indice(tempoFinal));
 }
 
 void Probe::maximizaLimites()
@@ -273,12 +270,12 @@ void Probe::centroTamanho(double centro[3], double tamanho[3])
 void Probe::definePlanosDeCorte() const
 {
   const Eixos e = eixosDe(volume);
-  const double t1 = e.tIni + faces[FACE_TEMPO_INICIAL]->getPosicao() * static_cast<double>(e.tInc);
-  const double t2 = e.tIni + faces[FACE_TEMPO_FINAL]->getPosicao() * static_cast<double>(e.tInc);
-  const double c1 = e.xlIni + faces[FACE_CROSSLINE_INICIAL]->getPosicao() * e.xlInc;
-  const double c2 = e.xlIni + faces[FACE_CROSSLINE_FINAL]->getPosicao() * e.xlInc;
-  const double i1 = e.inlIni + faces[FACE_INLINE_INICIAL]->getPosicao() * e.inlInc;
-  const double i2 = e.inlIni + faces[FACE_INLINE_FINAL]->getPosicao() * e.inlInc;
+  const double t1 = e.tempos.posicao(faces[FACE_TEMPO_INICIAL]->getPosicao());
+  const double t2 = e.tempos.posicao(faces[FACE_TEMPO_FINAL]->getPosicao());
+  const double c1 = e.crosslines.posicao(faces[FACE_CROSSLINE_INICIAL]->getPosicao());
+  const double c2 = e.crosslines.posicao(faces[FACE_CROSSLINE_FINAL]->getPosicao());
+  const double i1 = e.inlines.posicao(faces[FACE_INLINE_INICIAL]->getPosicao());
+  const double i2 = e.inlines.posicao(faces[FACE_INLINE_FINAL]->getPosicao());
   const GLdouble planos[6][4] = {{1, 0, 0, -t1}, {-1, 0, 0, t2}, {0, 1, 0, -c1},
                                  {0, -1, 0, c2}, {0, 0, 1, -i1}, {0, 0, -1, i2}};
   for (int k = 0; k < 6; ++k)

@@ -1,5 +1,6 @@
 #include "SubPoligonal.h"
 
+#include "EixoDeNos.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Lut1D.h"
 #include "PaletaGL.h"
@@ -70,9 +71,14 @@ void SubPoligonal::calculaGeometria(Ponto a, Ponto b, VolumeUChar* volume)
   int il0, il1, ilInc, xl0, xl1, xlInc;
   float t0, t1, tInc;
   volume->getLimitesGrid(&il0, &il1, &ilInc, &xl0, &xl1, &xlInc, &t0, &t1, &tInc);
-  faixa = static_cast<int>(t1 - t0);
-  a.z = t0;
-  b.z = t0;
+  // Along time each sample's texel is its cell, centred on the sample's time as on the slices:
+  // the quad reaches half a cell above the first sample and below the last.
+  int nt, nxl, nil;
+  volume->getDimensoes(&nt, &nxl, &nil);
+  const EixoDeNos tempos(t0, tInc, nt);
+  faixa = tempos.fimDasCelulas() - tempos.inicioDasCelulas();
+  a.z = tempos.inicioDasCelulas();
+  b.z = a.z;
   cantos[0] = b;
   cantos[1] = a;
   cantos[2] = Ponto::soma(a, Ponto(0, 0, faixa));

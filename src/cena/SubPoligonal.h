@@ -62,7 +62,7 @@ private:
   void criaTextura();
   void liberaTextura();
 
-  int faixa;
+  double faixa;
   int altura;
   int largura;
   int tracos;

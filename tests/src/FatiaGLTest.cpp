@@ -1,14 +1,20 @@
 // Slices of a byte volume drawn into an off-screen GLX pbuffer on both drawing paths: texture
 // sizes, the colours read back at texel centres and out to the quad's edges, moving, meeting
 // segments, dragging, picking through the view's object handler, text and description.
+#include "ApoioArquivos.h"
 #include "ApoioTexto.h"
+#include "ArquivoLocal.h"
 #include "ContextoGL.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
 #include "Fatia.h"
 #include "Lut1D.h"
 #include "OpcoesDesenho.h"
+#include "Poligonal.h"
+#include "Poco.h"
 #include "ScnObjectHandler.h"
+#include "SubPoligonal.h"
+#include "TrajetoriaArquivo.h"
 #include "VolumeSoContagens.h"
 #include "VolumeUChar.h"
 
@@ -237,6 +243,86 @@ TEST_F(FatiaGL, PrimeirasEUltimasLinhasEAmostrasInteiras)
       // The far corner, where both edges meet.
       confere(w * PX - 1, h * PX - 1, h - 1, w - 1);
       EXPECT_EQ(erradas, 0) << nomes[tipo] << " path " << caminho << ": " << primeira;
+    }
+}
+
+TEST_F(FatiaGL, PocosNasBordasNoCentroDaCelulaDaSuaLinha)
+{
+  // Inline 110 face-on, and wells straight down at the first and at the last crossline, from
+  // time 0 to below the last time, one inline nearer the eye: each is drawn on the centre of the column of texels that shows its
+  // crossline, not on the slice's border. Map x is the crossline number, map y the inline.
+  GridVolumetrico g(100, 130, 2, 50, 69, 1, 0.0f, 44.0f, 4.0f, 50.0, 100.0, 69.0, 100.0, 50.0, 130.0, 69.0, 130.0);
+  for (int caminho = 0; caminho < 2; ++caminho) {
+    Fatia::forcaCaminho(caminho);
+    Fatia f(volume.get(), lut.get(), Fatia::INLINE, 5);
+    olhaPara(f);
+    OpcoesDesenho opcoes;
+    f.desenha(&opcoes);
+    int w, h;
+    f.getTamanhoImagem(&w, &h);
+    const int colunas[2] = {0, w - 1};
+    for (int coluna : colunas) {
+      const std::string texto = "# P\ncab\n* 0 0 0 " + std::to_string(50 + coluna) + " 112 0 0\n* 60 0 -60 " +
+                                std::to_string(50 + coluna) + " 112 0 0\n";
+      const std::string arquivo = arquivoDeTeste("poco_borda.traj");
+      escreveArquivo(arquivo, texto);
+      Poco poco(new TrajetoriaArquivo(new ArquivoLocal(arquivo.c_str())), g);
+      poco.desenha(nullptr);
+    }
+    const std::vector<unsigned char> rgb = le(caminho == 0 ? "fatia_pocos_caminho0.png" : "fatia_pocos_caminho1.png");
+    // In the middle of every row of texels below the first (where the wells begin), the yellow
+    // pixels left and right of the image's middle.
+    for (int r = 1; r < h; ++r) {
+      const int y = r * PX + PX / 2;
+      double soma[2] = {0, 0};
+      int n[2] = {0, 0};
+      for (int x = 0; x < w * PX; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * L + x) * 3];
+        if (p[0] > 200 && p[1] > 200 && p[2] < 60) {
+          const int lado = x < w * PX / 2 ? 0 : 1;
+          soma[lado] += x + 0.5;
+          ++n[lado];
+        }
+      }
+      for (int lado = 0; lado < 2; ++lado) {
+        ASSERT_GT(n[lado], 0) << "path " << caminho << " row " << r << " well " << lado;
+        EXPECT_NEAR(soma[lado] / n[lado], colunas[lado] * PX + PX / 2.0, 1.0)
+            << "path " << caminho << " row " << r << " well " << lado;
+      }
+    }
+  }
+}
+
+TEST_F(FatiaGL, FatiaPoligonalComAsAmostrasNosCentrosDasCelulas)
+{
+  // A polygonal slice along inline 110 from the first crossline to the last, seen as the inline
+  // slice is: along time each sample's colour is at the middle of its row of texels, as on the
+  // slice, the first and last samples' cells whole. The codes grow with the sample alone.
+  VolumeUChar v(NX, NY, NZ);
+  v.setGrid(GridVolumetrico(100, 130, 2, 50, 69, 1, 0.0f, 44.0f, 4.0f));
+  unsigned char* b = v.getAmostras();
+  for (int64_t k = 0; k < static_cast<int64_t>(NX) * NY * NZ; ++k)
+    b[k] = static_cast<unsigned char>(20 * (k % NX));
+  Fatia f(&v, lut.get(), Fatia::INLINE, 5);
+  olhaPara(f);
+  {
+    Poligonal p(&v, lut.get());
+    ASSERT_TRUE(p.adicionaPonto(110, 50));
+    ASSERT_TRUE(p.adicionaPonto(110, 69));
+    OpcoesDesenho opcoes;
+    p.desenha(&opcoes);
+  }
+  SubPoligonal::liberaPaleta();
+  const std::vector<unsigned char> rgb = le("fatia_poligonal_amostras.png");
+  int w, h;
+  f.getTamanhoImagem(&w, &h);
+  for (int r = 0; r < h; ++r)
+    for (int c : {1, w / 2, w - 2}) {
+      unsigned char cor[4];
+      lut->getCorOpacidadeBytes(20 * r, &cor[0], &cor[1], &cor[2], &cor[3]);
+      const unsigned char* q = &rgb[(static_cast<size_t>(r * PX + PX / 2) * L + c * PX + PX / 2) * 3];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(q[k], cor[k], 1) << "sample " << r << " column " << c << " channel " << k;
     }
 }
 

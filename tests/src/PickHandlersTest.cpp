@@ -12,6 +12,7 @@
 #include "ArquivoDVP.h"
 #include "ArquivoSegY.h"
 #include "Fatia.h"
+#include "Lut1D.h"
 #include "PopupSemente.h"
 #include "ScnHandler.h"
 #include "ScnHit.h"
@@ -686,5 +687,82 @@ TEST_F(PickHandlersTest, LeituraEmCadaOrientacao)
       }
     }
     captura.salva(lev.noExato ? "leitura_cada_orientacao.png" : "leitura_cada_orientacao_campo.png");
+  }
+}
+
+// Near the edges of inline, crossline and time slices, a click names the node whose colour the
+// pixel under it shows, and that node is the one whose cell the click aimed at: every cell is
+// drawn whole and centred on its node, the edge ones reaching half a cell past the first and the
+// last node. Each node's colour codes its indices, forty steps a node (red the inline, green the
+// crossline, blue the time), so a pixel between two nodes tells which of them is nearer. The
+// clicks fall into the first two and the last two cells of each axis of each slice, and into the
+// half cells out past the end nodes.
+TEST_F(PickHandlersTest, LeituraNasBordasNomeiaONoQueOPixelMostra)
+{
+  const int N = 6;
+  const GridVolumetrico g(100, 110, 2, 2000, 2015, 3, 1000.0f, 1040.0f, 8.0f);
+  abreProjeto(g);
+  VolumeUChar* v = criaVolume("v", g);
+  std::vector<unsigned char> codigos(N * N * N);
+  for (int ii = 0; ii < N; ++ii)
+    for (int ix = 0; ix < N; ++ix)
+      for (int it = 0; it < N; ++it)
+        codigos[it + N * (ix + N * ii)] = static_cast<unsigned char>(36 * ii + 6 * ix + it);
+  v->setAmostras(codigos.data(), N, N, N);
+  Lut1D* tabela = projeto->getLut1DPadrao();
+  for (int c = 0; c < N * N * N; ++c)
+    tabela->setCorBytes(c, static_cast<unsigned char>(40 * (c / 36)), static_cast<unsigned char>(40 * (c / 6 % 6)),
+                        static_cast<unsigned char>(40 * (c % 6)));
+  ObjectValuePicking* h = vista->getObjectValuePicking();
+  mostraCom(h);
+  vista->getCamera()->setEscalas(0.25f, 1.0f, 1.0f);
+  vista->vistaIsometrica();
+
+  // Axes 0 time, 1 crossline, 2 inline, as the scene's x, y, z; the colour channel of each.
+  const double primeiro[3] = {1000.0, 2000.0, 100.0}, passo[3] = {8.0, 3.0, 2.0};
+  const int canal[3] = {2, 1, 0};
+  const char* nomes[3] = {"inline", "crossline", "tempo"};
+  const int eixoDaFatia[3] = {2, 1, 0};
+  const double fracoes[] = {-0.35, 0.3, 0.7, 1.3, N - 2.3, N - 1.7, N - 1.3, N - 0.65};
+  for (int tipo : {Fatia::INLINE, Fatia::CROSSLINE, Fatia::TEMPO}) {
+    const int posicao = 2 + tipo % 2;
+    Fatia* f = new Fatia(v, tabela, tipo, posicao);
+    projeto->adicionaFatia(f);
+    anuncia(f);
+    redesenha();
+    captura.salva((std::string("leitura_bordas_") + nomes[tipo] + ".png").c_str());
+    const std::vector<unsigned char> imagem = captura.rgb;
+    const int largura = captura.largura, altura = captura.altura;
+    const int plano = eixoDaFatia[tipo];
+    for (int a = 0; a < 3; ++a) {
+      if (a == plano)
+        continue;
+      const int b = 3 - plano - a; // the other axis of the plane, at a node inside
+      for (double u : fracoes) {
+        double alvo[3];
+        alvo[plano] = primeiro[plano] + posicao * passo[plano];
+        alvo[a] = primeiro[a] + u * passo[a];
+        alvo[b] = primeiro[b] + 2.2 * passo[b];
+        const std::string onde = std::string(nomes[tipo]) + " eixo " + std::to_string(a) + " em " + std::to_string(u);
+        int ex, ey;
+        pixel(alvo[0], alvo[1], alvo[2], &ex, &ey);
+        ASSERT_TRUE(ex >= 0 && ex < largura && ey >= 0 && ey < altura) << onde;
+        const unsigned char* cor = &imagem[(static_cast<size_t>(altura - 1 - ey) * largura + ex) * 3];
+        clica(1, alvo[0], alvo[1], alvo[2]);
+        if (!h->isMostrado()) {
+          ADD_FAILURE() << onde << ": nothing read";
+          continue;
+        }
+        double lido[3];
+        h->getPonto(&lido[0], &lido[1], &lido[2]);
+        EXPECT_EQ(lido[plano], alvo[plano]) << onde;
+        for (int e : {a, b}) {
+          const long mostrado = std::lround(cor[canal[e]] / 40.0);
+          EXPECT_EQ(mostrado, e == a ? std::lround(u) : 2L) << onde << ": colour of axis " << e;
+          EXPECT_EQ(std::lround((lido[e] - primeiro[e]) / passo[e]), mostrado) << onde << ": read-out of axis " << e;
+        }
+      }
+    }
+    f->esconde();
   }
 }

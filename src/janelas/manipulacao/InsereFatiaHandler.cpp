@@ -1,6 +1,7 @@
 #include "InsereFatiaHandler.h"
 
 #include "CmdCriarFatia.h"
+#include "EixoDeNos.h"
 #include "GridVolumetrico.h"
 #include "mensagem.h"
 #include "OpcoesDesenho.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-// Index of the nearest sample of an axis, kept inside 0..n-1 before it becomes an int.
-int indiceDoEixo(double coordenada, double inicial, double incremento, int n)
+// The node of the axis whose cell holds the coordinate, kept inside the axis.
+int indiceDoEixo(double coordenada, const EixoDeNos& eixo)
 {
-  const double i = std::floor((coordenada - inicial) / incremento + 0.5);
-  if (!(i >= 0.0) || n <= 0)
+  const int i = eixo.indice(coordenada);
+  if (i < 0 || eixo.getNumero() <= 0)
     return 0;
-  if (i >= static_cast<double>(n))
-    return n - 1;
-  return static_cast<int>(i);
+  return i >= eixo.getNumero() ? eixo.getNumero() - 1 : i;
 }
 
 } // namespace
@@ -118,13 +117,13 @@ void InsereFatiaHandler::calculaFatia(const GridVolumetrico& g, const char* nome
   const int k = m == CROSSLINE ? 1 : (m == TEMPO ? 2 : 0);
   int valor;
   if (k == 0) {
-    *indice = indiceDoEixo(z, g.getInlineInicial(), g.getInlineIncremento(), g.getNumInlines());
+    *indice = indiceDoEixo(z, EixoDeNos::inlines(g));
     valor = *indice * g.getInlineIncremento() + g.getInlineInicial();
   } else if (k == 1) {
-    *indice = indiceDoEixo(y, g.getCrosslineInicial(), g.getCrosslineIncremento(), g.getNumCrosslines());
+    *indice = indiceDoEixo(y, EixoDeNos::crosslines(g));
     valor = *indice * g.getCrosslineIncremento() + g.getCrosslineInicial();
   } else {
-    *indice = indiceDoEixo(x, g.getTempoInicial(), g.getTempoIncremento(), g.getNumTempos());
+    *indice = indiceDoEixo(x, EixoDeNos::tempos(g));
     valor = static_cast<int>(static_cast<float>(*indice) * g.getTempoIncremento() + g.getTempoInicial());
   }
   std::snprintf(nome, TAMANHO_NOME + 1, "%s_%s_%d", nomeVolume ? nomeVolume : "", eixos[k], valor);

@@ -1,12 +1,12 @@
 #include "ObjectSelectionBaseHandler.h"
 
+#include "EixoDeNos.h"
 #include "GridVolumetrico.h"
 #include "Objeto.h"
 #include "ScnManipulatableContainer.h"
 #include "janela_visualizacao.h"
 
 #include <algorithm>
-#include <cmath>
 
 ObjectSelectionBaseHandler::ObjectSelectionBaseHandler(JanelaVisualizacao* j, ScnCanvas* canvas, int bufferSize,
                                                        int, double pickWidth, double pickHeight)
@@ -60,22 +60,10 @@ int ObjectSelectionBaseHandler::processHits(ScnHit* h, int count)
   return count > 0 ? count : 0;
 }
 
-namespace {
-
-double noEixo(double v, double inicial, double incremento)
-{
-  if (incremento == 0.0)
-    return inicial;
-  const double indice = std::floor((v - inicial) / incremento + 0.5);
-  return indice * incremento + inicial;
-}
-
-} // namespace
-
 void ObjectSelectionBaseHandler::posicionaNoGrid(const GridVolumetrico& g, double x, double y, double z, double* tempo,
                                                  double* crossline, double* inlineNum)
 {
-  *tempo = noEixo(x, g.getTempoInicial(), g.getTempoIncremento());
-  *crossline = noEixo(y, g.getCrosslineInicial(), g.getCrosslineIncremento());
-  *inlineNum = noEixo(z, g.getInlineInicial(), g.getInlineIncremento());
+  *tempo = EixoDeNos::tempos(g).noMaisProximo(x);
+  *crossline = EixoDeNos::crosslines(g).noMaisProximo(y);
+  *inlineNum = EixoDeNos::inlines(g).noMaisProximo(z);
 }
