@@ -39,6 +39,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 static_assert(LutsPadrao::NUMERO == Projeto::NUMERO_LUTS_PADRAO, "the default tables are the list's first");
 
@@ -228,6 +229,12 @@ void Projeto::deixaDeFora(const EntradaDeixada& entrada)
 {
   deixadas.push_back(entrada);
   avisosCarga += (avisosCarga.empty() ? "" : "\n\n") + entrada.aviso;
+}
+
+void Projeto::textoLido(Item* objeto, std::shared_ptr<const std::string> texto)
+{
+  if (acesso == ESCRITA)
+    recuperacao->textoLido(objeto, std::move(texto));
 }
 
 const Lista* Projeto::getArquivos() const { return &arquivos; }
