@@ -1,7 +1,10 @@
 #include "ScnManipulatable.h"
 
+#include <atomic>
+
 namespace {
-int proximoId = 0;
+// Objects are made on a load's thread too (a project's horizons while it opens off the loop).
+std::atomic<int> proximoId{0};
 }
 
 ScnManipulatable::ScnManipulatable() : id(proximoId++) {}

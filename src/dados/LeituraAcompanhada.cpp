@@ -106,6 +106,11 @@ void LeituraAcompanhada::recebidos(int64_t bytes)
     lidos += bytes;
 }
 
+void LeituraAcompanhada::preve(int64_t bytes)
+{
+  previsto = std::max<int64_t>(0, bytes);
+}
+
 void LeituraAcompanhada::setPassagens(int p)
 {
   passagens = std::max(1, p);
@@ -113,7 +118,7 @@ void LeituraAcompanhada::setPassagens(int p)
 
 double LeituraAcompanhada::getProgresso() const
 {
-  const double esperado = static_cast<double>(total.load()) * passagens.load();
+  const double esperado = static_cast<double>(std::max(total.load(), previsto.load())) * passagens.load();
   if (esperado <= 0.0)
     return 0.0;
   return std::min(1.0, static_cast<double>(lidos.load()) / esperado);

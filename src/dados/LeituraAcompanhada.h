@@ -60,6 +60,10 @@ public:
   bool antesDoPedido();
   void recebidos(int64_t bytes);
 
+  // The bytes the reading is known to go over before it opens its files (a project's objects,
+  // one small file each): the progress counts against the larger of it and the bytes of the
+  // files opened, rather than reach the end with every file read whole.
+  void preve(int64_t bytes);
   // How many times the reader goes over its files (an importer that reads its points twice):
   // the progress counts the files' bytes that many times. 1 by default.
   void setPassagens(int passagens);
@@ -88,6 +92,7 @@ private:
   Observador* observador;
   std::atomic<int64_t> lidos{0};
   std::atomic<int64_t> total{0};
+  std::atomic<int64_t> previsto{0};
   std::atomic<int> passagens{1};
   std::atomic<bool> parar{false};
   std::mutex trava;

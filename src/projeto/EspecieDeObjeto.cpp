@@ -102,7 +102,6 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   EspecieDeObjeto arquivos = especie<ArquivoVolumetrico>(Item::ARQUIVO_VOLUMETRICO, "Numero_de_arquivos", "arquivo_%03d.ocq");
   arquivos.antes = classeDoArquivo;
   arquivos.temPagina = true;
-  arquivos.primeiraEtapa = true;
   arquivos.arvore = EspecieDeObjeto::DADOS;
   arquivos.pasta = "Arquivos";
   arquivos.ordemNoNavegador = 1;
@@ -112,7 +111,6 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   EspecieDeObjeto luts1d = especie<Lut1D>(Item::LUT1D, "Numero_de_luts1d", "lut1d_%03d.ocq");
   luts1d.primeiro = LutsPadrao::NUMERO;
   luts1d.temPagina = true;
-  luts1d.primeiraEtapa = true;
   luts1d.arvore = EspecieDeObjeto::DADOS;
   luts1d.pasta = "Luts 1D";
   luts1d.ordemNoNavegador = 2;
@@ -121,7 +119,6 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   // A 2D table refers to nothing: its entry is its object file name alone.
   EspecieDeObjeto luts2d = especie<Lut2D>(Item::LUT2D, "Numero_de_luts2d", "lut2d_%03d.ocq");
   luts2d.temPagina = true;
-  luts2d.primeiraEtapa = true;
   luts2d.arvore = EspecieDeObjeto::DADOS;
   luts2d.pasta = "Luts 2D";
   luts2d.ordemNoNavegador = 3;
@@ -134,7 +131,6 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   volumes.depois = [](Item* v) { return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n"; };
   volumes.gravado = [](Item* v) { return temArquivo(static_cast<VolumeUChar*>(v)); };
   volumes.temPagina = true;
-  volumes.primeiraEtapa = true;
   volumes.arvore = EspecieDeObjeto::OBJETOS;
   volumes.pasta = "Volumes";
   volumes.ordemNoNavegador = 1;

@@ -43,9 +43,6 @@ public:
   int desdeVersao = 0;
   // A section older files may lack: missing at their end or before a later section's count line.
   bool opcional = false;
-  // Read in the first step of an open, which touches no drawing context (LeituraDoProjeto::leDados);
-  // the others are read in the second (leCena).
-  bool primeiraEtapa = false;
   // The object is the kind's class (not only its type code).
   bool (*ehDaEspecie)(Item* item) = nullptr;
   // The lines of its entry before its file's name, and after it (its references); null: none.

@@ -29,9 +29,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -131,6 +133,19 @@ bool leLinhaDeEntrada(FILE* f, std::string* linha)
   return true;
 }
 
+// The whole of an object file, from where it stands (its start); with a read error, what was read
+// before it (inteiro false).
+std::shared_ptr<const std::string> textoDoArquivo(FILE* f, bool* inteiro)
+{
+  auto texto = std::make_shared<std::string>();
+  char bloco[65536];
+  size_t lidos;
+  while ((lidos = std::fread(bloco, 1, sizeof bloco, f)) > 0)
+    texto->append(bloco, lidos);
+  *inteiro = std::ferror(f) == 0;
+  return texto;
+}
+
 // The reading in force on this thread was stopped (a load given up): what fails from then on is
 // the stop, not a damaged file.
 bool leituraParada()
@@ -213,17 +228,56 @@ void LeituraDoProjeto::leObjetos(FILE* f, int versao, std::string* avisosCarga)
 void LeituraDoProjeto::leDados(FILE* f, std::string* avisosCarga)
 {
   avisos = avisosCarga;
+  // Every section in the table's order, from the version it came in: the kinds that make
+  // textures only keep their files' bytes here (adia), built by leCena.
+  const int versao = Item::getVersaoCarga();
   for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
-    if (especie.primeiraEtapa)
-      leSecao(f, especie);
-}
-
-void LeituraDoProjeto::leCena(FILE* f, int versao)
-{
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
-    if (!especie.primeiraEtapa && versao >= especie.desdeVersao)
+    if (versao >= especie.desdeVersao)
       leSecao(f, especie);
   verificaFim(f);
+}
+
+void LeituraDoProjeto::leCena(FILE*, int)
+{
+  std::vector<Adiada> aFazer;
+  aFazer.swap(adiadas);
+  for (Adiada& a : aFazer) {
+    ArquivoAberto lido(fmemopen(const_cast<char*>(a.texto->data()), a.texto->size(), "r"));
+    if (!lido)
+      throw ExcecaoMemoriaInsuficiente(
+          formataComValor("Nao conseguiu alocar memoria para o arquivo %s.", a.caminho).c_str());
+    VolumeUChar* v = a.volume;
+    Lut1D* lut = a.lut;
+    const std::string chave = a.entrada.chave;
+    if (chave == "Numero_de_fatias") {
+      if (Fatia* fatia = constroiOuDeixa(lido, a.caminho, a.entrada, [&](FILE* g) { return new Fatia(g, v, lut); },
+                                         a.inteiro ? a.texto : nullptr))
+        projeto.adicionaFatia(fatia);
+    } else if (chave == "Numero_de_poligonais") {
+      if (Poligonal* p = constroiOuDeixa(lido, a.caminho, a.entrada,
+                                         [&](FILE* g) { return new Poligonal(g, v, lut); }, a.inteiro ? a.texto : nullptr))
+        projeto.adicionaPoligonal(p);
+    } else if (Probe* p = constroiOuDeixa(lido, a.caminho, a.entrada, [&](FILE* g) { return new Probe(g, v, lut); },
+                                          a.inteiro ? a.texto : nullptr)) {
+      projeto.adicionaProbe(p);
+    }
+  }
+}
+
+void LeituraDoProjeto::adia(ArquivoAberto o, const std::string& caminho, const Entrada& entrada, VolumeUChar* volume,
+                            Lut1D* lut)
+{
+  Adiada a;
+  a.entrada = entrada;
+  a.caminho = caminho;
+  a.volume = volume;
+  a.lut = lut;
+  // A read error leaves what was read before it, which the object's reader then finds cut
+  // short: the entry is left out as a damaged file's. (A reading stopped gives the load up.)
+  bool inteiro = false;
+  a.texto = textoDoArquivo(o.get(), &inteiro);
+  a.inteiro = inteiro;
+  adiadas.push_back(std::move(a));
 }
 
 void LeituraDoProjeto::leSecao(FILE* f, const EspecieDeObjeto& especie)
@@ -347,10 +401,32 @@ LeituraDoProjeto::ArquivoAberto LeituraDoProjeto::abreObjeto(const std::string& 
 
 template <class F>
 auto LeituraDoProjeto::constroiOuDeixa(const ArquivoAberto& o, const std::string& caminho, Entrada entrada,
-                                       F constroi) -> decltype(constroi(o.get()))
+                                       F constroi, std::shared_ptr<const std::string> lido)
+    -> decltype(constroi(o.get()))
 {
   try {
-    return constroi(o.get());
+    // For a project opened for writing, the object is built from its file's bytes, which the
+    // recovery copy's first snapshot then takes as its text: written again on the loop right
+    // after the load, every object would cost the open a second time. Only a file of this
+    // version's text (a copy holds what this version writes) and not a volume file (whose mark
+    // every snapshot takes again).
+    if (projeto.isSomenteLeitura() || Item::getVersaoCarga() != Projeto::VERSAO ||
+        std::strcmp(entrada.chave, "Numero_de_arquivos") == 0)
+      return constroi(o.get());
+    if (lido)
+      return guardaTexto(constroi(o.get()), std::move(lido));
+    bool inteiro = false;
+    std::shared_ptr<const std::string> texto = textoDoArquivo(o.get(), &inteiro);
+    if (!inteiro) {
+      // Its reader meets the error, from the start.
+      std::clearerr(o.get());
+      std::rewind(o.get());
+      return constroi(o.get());
+    }
+    ArquivoAberto lido(fmemopen(const_cast<char*>(texto->data()), texto->size(), "r"));
+    if (!lido)
+      throw ExcecaoMemoriaInsuficiente(formataComValor("Nao conseguiu alocar memoria para o arquivo %s.", caminho).c_str());
+    return guardaTexto(constroi(lido.get()), std::move(texto));
   } catch (ExcecaoCargaObjetoPersistente& e) {
     // Only the object file's own text: a file it names that cannot be read (a volume's samples
     // cut short, a SEG-Y file gone) still ends the load, as it says why.
@@ -545,10 +621,8 @@ void LeituraDoProjeto::carregaFatias(FILE* f)
     Entrada entrada;
     std::string caminho;
     ArquivoAberto o = leEntradaDeFatia(f, "Numero_de_fatias", &v, &lut, &entrada, &caminho);
-    if (!o)
-      continue;
-    if (Fatia* fatia = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Fatia(g, v, lut); }))
-      projeto.adicionaFatia(fatia);
+    if (o)
+      adia(std::move(o), caminho, entrada, v, lut);
   }
 }
 
@@ -654,10 +728,8 @@ void LeituraDoProjeto::carregaPoligonais(FILE* f)
     Entrada entrada;
     std::string caminho;
     ArquivoAberto o = leEntradaDeFatia(f, chave, &v, &lut, &entrada, &caminho);
-    if (!o)
-      continue;
-    if (Poligonal* p = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Poligonal(g, v, lut); }))
-      projeto.adicionaPoligonal(p);
+    if (o)
+      adia(std::move(o), caminho, entrada, v, lut);
   }
 }
 
@@ -683,9 +755,7 @@ void LeituraDoProjeto::carregaProbes(FILE* f)
       throw ExcecaoBase(formataComValor("Probe faz referência a Lut1D não associada: %s.", nomeLut).c_str());
     }
     std::string caminho;
-    ArquivoAberto o = abreObjeto(linha, &caminho);
-    if (Probe* p = constroiOuDeixa(o, caminho, entrada, [&](FILE* g) { return new Probe(g, v, lut); }))
-      projeto.adicionaProbe(p);
+    adia(abreObjeto(linha, &caminho), caminho, entrada, v, lut);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EspecieDeObjeto;
@@ -51,10 +52,12 @@ public:
   // a file an object names that cannot be read (a volume's samples), an entry that refers to
   // nothing the project holds and a shortage of memory still throw.
   void leObjetos(FILE* f, int versao, std::string* avisos);
-  // leObjetos in two parts: the sections of the kinds read in the first step of an open
-  // (EspecieDeObjeto::primeiraEtapa: the volume files, the tables and the volumes, no drawing
-  // context touched), then the rest from where the first stopped (the slices make their
-  // textures), each kind in the table's order from the version its section came in.
+  // leObjetos in two parts, so that the first may run off the window's loop. The first reads the
+  // whole project file and every object's file, and builds every object that touches no drawing
+  // context (the volume files, the tables, the volumes, the horizons, the seeds, the rays, the
+  // wells); the slices, polygonal slices and probes, which make their textures, are only read
+  // (their entries checked, their files' bytes kept). The second builds these from the bytes
+  // kept, in the context current on its thread.
   void leDados(FILE* f, std::string* avisos);
   void leCena(FILE* f, int versao);
 
@@ -97,9 +100,29 @@ private:
   ArquivoAberto abreObjeto(const std::string& linha, std::string* caminho);
   // The entry's object built from its open file; null, the entry left out, when the file cannot
   // be read as one.
+  // lido: the file's bytes already read whole (o reads them), which the object's text is then.
   template <class F>
-  auto constroiOuDeixa(const ArquivoAberto& o, const std::string& caminho, Entrada entrada, F constroi)
-      -> decltype(constroi(o.get()));
+  auto constroiOuDeixa(const ArquivoAberto& o, const std::string& caminho, Entrada entrada, F constroi,
+                       std::shared_ptr<const std::string> lido = nullptr) -> decltype(constroi(o.get()));
+  // The object (null: none) given its file's text, for the recovery copy (Projeto::textoLido).
+  template <class T>
+  T* guardaTexto(T* objeto, std::shared_ptr<const std::string> texto)
+  {
+    if (objeto != nullptr)
+      projeto.textoLido(objeto, std::move(texto));
+    return objeto;
+  }
+  // A slice, polygonal slice or probe of the first step: its entry, its volume and table, and its
+  // file's bytes (with a read error, those before it), built by the second.
+  struct Adiada {
+    Entrada entrada;
+    std::string caminho;
+    VolumeUChar* volume = nullptr;
+    Lut1D* lut = nullptr;
+    std::shared_ptr<const std::string> texto;
+    bool inteiro = true;
+  };
+  void adia(ArquivoAberto o, const std::string& caminho, const Entrada& entrada, VolumeUChar* volume, Lut1D* lut);
   // The entry left out because it refers by nome to an object of the section chaveDoNome, which
   // this load left out; false (nothing left out) when that section left out nothing.
   bool deixaDependente(const Entrada& entrada, const char* chaveDoNome, const std::string& nome);
@@ -119,6 +142,8 @@ private:
   std::string* avisos = nullptr;
   // The sections of which this load left an entry out.
   std::vector<std::string> secoesComDeixados;
+  // What the first step left to the second, in the file's order.
+  std::vector<Adiada> adiadas;
 };
 
 #endif

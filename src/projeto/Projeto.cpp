@@ -236,6 +236,12 @@ void Projeto::deixaDeFora(const EntradaDeixada& entrada)
   avisosCarga += (avisosCarga.empty() ? "" : "\n\n") + entrada.aviso;
 }
 
+void Projeto::textoLido(Item* objeto, std::shared_ptr<const std::string> texto)
+{
+  if (acesso == ESCRITA)
+    recuperacao->textoLido(objeto, std::move(texto));
+}
+
 const Lista* Projeto::getArquivos() const { return &arquivos; }
 const Lista* Projeto::getVolumes() const { return &volumes; }
 const Lista* Projeto::getHorizontes() const { return &horizontes; }

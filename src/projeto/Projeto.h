@@ -85,11 +85,13 @@ public:
   Projeto(const char* caminho, const char* senha);
   Projeto(const char* caminho, const char* senha, Acesso acesso);
   // An open in two steps, so that the long one may run off the window's loop. This constructor
-  // is the first: it loads as the one above does up to the volumes' samples included (the lock,
-  // the head, the grid, the connection, the volume files, the tables and the volumes), touching
-  // no drawing context and no window; the files it opens are read through the reading in force
-  // on its thread (LeituraAcompanhada). concluiCarga, on the thread whose drawing context is
-  // current, loads the rest (the slices make their textures there). Until then the project is
+  // is the first: it loads as the one above does, every file read and every object built that
+  // touches no drawing context (the lock, the head, the grid, the connection, the volume files,
+  // the tables, the volumes with their samples, the horizons, the seeds, the rays, the wells),
+  // touching no window; the files it opens are read through the reading in force on its thread
+  // (LeituraAcompanhada). concluiCarga, on the thread whose drawing context is current, builds
+  // the rest from the bytes read (the slices, polygonal slices and probes make their textures
+  // there). Until then the project is
   // only a load under way: it may be deleted on any thread, which lets its lock go.
   enum PrimeiraEtapa { ATE_OS_VOLUMES };
   Projeto(const char* caminho, const char* senha, Acesso acesso, PrimeiraEtapa);
@@ -132,6 +134,10 @@ public:
   const std::vector<EntradaDeixada>& getDeixadas() const;
   // An entry left out by the load under way (LeituraDoProjeto); its notice joins getAvisosCarga.
   void deixaDeFora(const EntradaDeixada& entrada);
+  // The text an object of the load under way was just read from (LeituraDoProjeto): the recovery
+  // copy's first snapshot takes it as the object's text rather than write the object again, unless
+  // the object told of a change since. Kept only for a project opened for writing.
+  void textoLido(Item* objeto, std::shared_ptr<const std::string> texto);
 
   // The lists, to read: they change only through the operations below, each of which tells the
   // recovery copy's snapshot that the project's list changed.

@@ -17,6 +17,7 @@
 
 #include <iterator>
 #include <new>
+#include <utility>
 
 RecuperacaoDoProjeto::RecuperacaoDoProjeto(Projeto& projeto)
     : projeto(projeto), textos(new TextosDosObjetos), mudancas(new MudancasDoTexto)
@@ -31,6 +32,21 @@ std::vector<CopiaDeRecuperacao::Pedaco> RecuperacaoDoProjeto::instantaneo()
 }
 
 void RecuperacaoDoProjeto::mudouLista() { mudancas->mudouLista(); }
+
+void RecuperacaoDoProjeto::textoLido(Item* objeto, std::shared_ptr<const std::string> texto)
+{
+  if (ultimo || objeto == nullptr || !texto)
+    return;
+  TextosDosObjetos::Texto t{};
+  t.objeto = objeto;
+  // No mark: a change it tells has it written again, whatever its mark would say.
+  t.marcado = false;
+  t.bytes = std::move(texto);
+  t.vigiado = objeto->getTipo() == Item::ARQUIVO_VOLUMETRICO;
+  textos->textos[objeto] = std::move(t);
+  if (seguidos.insert(objeto).second)
+    mudancas->segue(objeto);
+}
 
 std::shared_ptr<const PedacosDoInstantaneo> RecuperacaoDoProjeto::instantaneoPartilhado()
 {

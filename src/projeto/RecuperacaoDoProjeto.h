@@ -45,6 +45,10 @@ public:
   std::shared_ptr<const PedacosDoInstantaneo> instantaneoPartilhado();
   // The project's list changed: an object added or removed.
   void mudouLista();
+  // See Projeto::textoLido: before the first snapshot only (later ones keep their own texts).
+  // The object is followed from now on, so that a change it tells before that snapshot has it
+  // written again.
+  void textoLido(Item* objeto, std::shared_ptr<const std::string> texto);
   // How many objects' texts the last snapshot made rather than shared from the one before.
   int getRefeitos() const;
   bool guarda(std::string* mensagem);

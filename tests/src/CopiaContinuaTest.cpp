@@ -10,6 +10,7 @@
 #include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
 #include "ApoioRequisitos.h"
+#include "ApoioTexto.h"
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
 #include "ExcecaoBase.h"
@@ -198,8 +199,9 @@ TEST_F(CopiaContinuaTest, ACopiaDizDeQueSalvamentoContinua)
 
 // A project opened and not changed keeps no copy, even where an object's text does not read back
 // as it was written (a horizon's heights written with more decimals than a float holds, as another
-// program writes them): what is unsaved is what changed since the open. A change made is kept;
-// undone, nothing is unsaved again.
+// program writes them, in a project file of the version before, whose objects' texts this version
+// writes again rather than keep them as read): what is unsaved is what changed since the open. A
+// change made is kept; undone, nothing is unsaved again.
 TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
 {
   Horizonte* h = new Horizonte();
@@ -222,6 +224,9 @@ TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
     texto.replace(k, 10, " 2.0000001 ");
   ASSERT_GT(trocas, 0) << texto;
   escreveArquivo(pasta + "/horizonte_001.ocq", texto);
+  std::string projetoSalvo = leArquivo(pasta + "/campo.pcq");
+  ASSERT_EQ(projetoSalvo.rfind("versao = 8\n", 0), 0u) << projetoSalvo;
+  escreveArquivo(pasta + "/campo.pcq", "versao = 7\n" + projetoSalvo.substr(11));
   auto salvo = conteudoDaPasta(pasta);
 
   projeto.reset(new Projeto((pasta + "/campo.pcq").c_str()));
@@ -251,6 +256,47 @@ TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
   projeto->removeSemente(static_cast<Semente*>(projeto->getSementes()->get(0)));
   ASSERT_TRUE(projeto->guardaRecuperacao(&mensagem)) << mensagem;
   EXPECT_NE(mensagem.find(copia), std::string::npos) << "the seed removed since the save is a change";
+}
+
+// The first snapshot of a project just opened for writing takes its objects' texts as they were
+// read, no object written again: the saved files themselves. An object changed between the load
+// and that snapshot told of it, and is written again with its change; the others stay as read.
+TEST_F(CopiaContinuaTest, OPrimeiroInstantaneoTomaOsTextosLidos)
+{
+  for (int i = 0; i < 3; ++i) {
+    Lut1D* l = new Lut1D(256);
+    l->setNome(("tabela_" + std::to_string(i)).c_str());
+    l->insereMarca(20 * i, 0.25f, 0.5f, 0.75f);
+    projeto->adicionaLut1D(l);
+  }
+  projeto->salva();
+  projeto.reset();
+  const auto salvo = conteudoDaPasta(pasta);
+  const std::string pcq = pasta + "/campo.pcq";
+
+  projeto.reset(new Projeto(pcq.c_str()));
+  const std::vector<CopiaDeRecuperacao::Pedaco> primeiro = projeto->instantaneo();
+  EXPECT_EQ(projeto->getTextosRefeitos(), 0);
+  ASSERT_EQ(primeiro.size(), 6u) << "project, grid, three tables, seeds";
+  for (const CopiaDeRecuperacao::Pedaco& p : primeiro) {
+    ASSERT_EQ(salvo.count(p.nome), 1u) << p.nome;
+    EXPECT_EQ(p.conteudo(), salvo.at(p.nome)) << p.nome;
+  }
+
+  // The folder's lock let go before the next open takes it.
+  projeto.reset();
+  projeto.reset(new Projeto(pcq.c_str()));
+  Lut1D* mudada = static_cast<Lut1D*>(projeto->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + 1));
+  mudada->insereMarca(200, 1.0f, 0.0f, 0.0f);
+  const std::string esperado = textoEscrito([&](FILE* f) { mudada->imprime(f); });
+  ASSERT_NE(esperado, salvo.at("lut1d_012.ocq"));
+  const std::vector<CopiaDeRecuperacao::Pedaco> depois = projeto->instantaneo();
+  EXPECT_EQ(projeto->getTextosRefeitos(), 1);
+  for (const CopiaDeRecuperacao::Pedaco& p : depois)
+    if (p.nome == "lut1d_012.ocq")
+      EXPECT_EQ(p.conteudo(), esperado);
+    else if (p.nome != "campo.pcq")
+      EXPECT_EQ(p.conteudo(), salvo.at(p.nome)) << p.nome;
 }
 
 // A failed step's message on the screen runs a loop that calls the scheduler: it gives no step

@@ -32,6 +32,7 @@
 #include "janela_visualizacao.h"
 #include "processos.h"
 #include "ApoioRequisitos.h"
+#include "../../bench/ApoioProjetoGrande.h"
 
 #include <GL/gl.h>
 #include <dirent.h>
@@ -118,6 +119,19 @@ protected:
   }
 
   std::string resumo() const { return str(KelGetAttribute(janela->aba<AbaProjeto>()->getResumo(), "TITLE")); }
+
+  // "Abrir" reads the project as a process: the loop turned until it has ended (the project
+  // installed, or what it said shown and answered), its window gone.
+  static void esperaAbertura()
+  {
+    ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
+  }
+  void abre()
+  {
+    janela->abrirProjeto();
+    esperaAbertura();
+    keltest::endPendingSteps();
+  }
 
   // A one-byte DVP volume of 3 x 4 x 11 samples in the test's folder: its description's path.
   std::string escreveDVP() const
@@ -297,8 +311,7 @@ TEST_F(JanelaProjetoCicloTest, FIFOEVolumeMudadoNaAbertura)
 
   vista.clear();
   roteiro({arquivo(fifoPCQ), mensagem(&vista)});
-  janela->abrirProjeto();
-  keltest::endPendingSteps();
+  abre();
   EXPECT_EQ(vista, "Erro na carga de projeto|Erro na abertura de arquivo para leitura.\n" + fifoPCQ +
                        "\n\nNão é um arquivo comum: é um FIFO.");
   EXPECT_EQ(janela->projeto, nullptr);
@@ -319,8 +332,7 @@ TEST_F(JanelaProjetoCicloTest, FIFOEVolumeMudadoNaAbertura)
                                        "limiar_superior = 5.000000\n");
   vista.clear();
   roteiro({arquivo(pastaProjeto + "/mudado.pcq"), mensagem(&vista)});
-  janela->abrirProjeto();
-  keltest::endPendingSteps();
+  abre();
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_EQ(vista.rfind("Projeto|" + dvp + "\n\nO volume mudou desde que o projeto foi salvo: mudou o quantizador "
                         "(uniforme, limiares -5 e 5, valores originais de -10 a 10; antes nenhum).",
@@ -605,8 +617,7 @@ void JanelaProjetoCicloTest::abreESalva(const std::string& nome)
   EXPECT_EQ(pastaAntes.count(nome + ".grid"), 1u);
 
   roteiro({arquivo(pcq), alarme("Projeto", 1)});
-  janela->abrirProjeto();
-  keltest::endPendingSteps();
+  abre();
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_EQ(resumo(), antes);
   JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
@@ -651,8 +662,7 @@ TEST_F(JanelaProjetoCicloTest, ProjetoPostoNaVistaEnquadradoComAEscala)
       {"Abrir",
        [&] {
          roteiro({arquivo(pasta + "/escala/escala.pcq")});
-         janela->abrirProjeto();
-         keltest::endPendingSteps();
+         abre();
        }},
       {"Criar de arquivo",
        [&] {
@@ -704,15 +714,13 @@ TEST_F(JanelaProjetoCicloTest, AbertoPorOutroProcessoAbreSoParaLeitura)
   ASSERT_NE(esperado.find("está aberto por outro processo (máquina "), std::string::npos) << esperado;
 
   roteiro({arquivo(pcq), alarme("Projeto", 2)});
-  janela->abrirProjeto();
-  keltest::endPendingSteps();
+  abre();
   EXPECT_EQ(std::string(janela->mensagem), esperado);
   EXPECT_EQ(janela->projeto, nullptr);
   EXPECT_EQ(resumo(), "<Sem Projeto>");
 
   roteiro({arquivo(pcq), alarme("Projeto", 1)});
-  janela->abrirProjeto();
-  keltest::endPendingSteps();
+  abre();
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_TRUE(janela->projeto->isSomenteLeitura());
   EXPECT_EQ(resumo().rfind("Projeto: dividido (somente leitura)\n", 0), 0u) << resumo();
@@ -1146,6 +1154,92 @@ TEST_F(JanelaProjetoCicloTest, RecuperarComVolumeEmMemoriaLeComoProcesso)
     EXPECT_TRUE(janela->fecharProjeto());
     keltest::endPendingSteps();
   }
+}
+
+// "Abrir" of a project of many objects (tables and horizons, a file each) reads it as a process,
+// whatever it holds: mid-way the process window "Abrir projeto medida" shows how far the reading
+// got of the project's files (not the end once each file opened is read), the loop turns, the
+// window still has no project. "Cancela" leaves the window as "Abrir" found it (no project, no
+// message), the folder as it was and not held. Let go to its end, the project is the saved one,
+// and the recovery copy's first snapshot is the files just read, no object written again: what
+// Salvar then writes, byte for byte.
+TEST_F(JanelaProjetoCicloTest, AbrirProjetoGrandeLeComoProcesso)
+{
+  const int tabelas = 150, horizontes = 150;
+  const std::string pastaProjeto = pasta + "/grande";
+  const std::string pcq = pastaProjeto + "/medida.pcq";
+  ::mkdir(pastaProjeto.c_str(), 0777);
+  permiteArquivosAbertos(tabelas + horizontes);
+  {
+    std::unique_ptr<Projeto> p(projetoGrande(pastaProjeto, tabelas, horizontes));
+    p->salva();
+  }
+  const auto pastaAntes = arquivosDaPasta(pastaProjeto);
+  int64_t bytes = 0;
+  for (const auto& a : pastaAntes)
+    bytes += static_cast<int64_t>(a.second.size());
+
+  auto esperaFim = [] {
+    ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
+  };
+  auto abreAteOMeio = [&](RetencaoDaLeitura& retencao) {
+    roteiro({arquivo(pcq)});
+    janela->abrirProjeto();
+    keltest::endPendingSteps();
+    ASSERT_TRUE(stepUntil([&] { return retencao.retida.load(); }));
+    ASSERT_TRUE(stepUntil(processoNoMeio));
+    const std::vector<std::string> t = textosDe(janelaDeProcesso());
+    EXPECT_EQ(t[0], "Nome: Abrir projeto medida");
+    EXPECT_LT(std::atof(t[2].c_str()), 0.75) << "a third of the project's files read";
+    Pulso pulso;
+    EXPECT_TRUE(stepUntil([&] { return pulso.n >= 5; }));
+    EXPECT_EQ(janela->projeto, nullptr);
+    EXPECT_EQ(resumo(), "<Sem Projeto>");
+  };
+
+  {
+    RetencaoDaLeitura retencao(bytes / 3);
+    abreAteOMeio(retencao);
+    EXPECT_EQ(dialogosDe([&] {
+                clicaBotao(botaoDoProcesso("Cancela"));
+                retencao.solta();
+                esperaFim();
+              }),
+              "");
+  }
+  EXPECT_EQ(janela->projeto, nullptr);
+  EXPECT_EQ(resumo(), "<Sem Projeto>");
+  EXPECT_EQ(arquivosDaPasta(pastaProjeto), pastaAntes);
+  EXPECT_NO_THROW(Projeto escritor(pcq.c_str())) << "the folder's lock was let go";
+
+  {
+    RetencaoDaLeitura retencao(bytes / 3);
+    abreAteOMeio(retencao);
+    retencao.solta();
+    esperaFim();
+  }
+  keltest::endPendingSteps();
+  ASSERT_NE(janela->projeto, nullptr);
+  EXPECT_EQ(janela->projeto->getLuts1D()->getNumero(), Projeto::NUMERO_LUTS_PADRAO + tabelas);
+  EXPECT_EQ(janela->projeto->getHorizontes()->getNumero(), horizontes);
+  EXPECT_EQ(janela->projeto->getTextosRefeitos(), 0) << "the first snapshot wrote no object again";
+  const std::vector<CopiaDeRecuperacao::Pedaco> primeiro = janela->projeto->instantaneo();
+  janela->salvarProjeto();
+  const auto salvos = arquivosDaPasta(pastaProjeto);
+  EXPECT_EQ(salvos, pastaAntes);
+  std::map<std::string, std::string> doInstantaneo;
+  for (const CopiaDeRecuperacao::Pedaco& p : primeiro)
+    doInstantaneo[p.nome] = p.conteudo();
+  std::map<std::string, std::string> textosSalvos;
+  for (const auto& a : salvos)
+    if (doInstantaneo.count(a.first) != 0 || a.first.find(".ocq") != std::string::npos ||
+        a.first.find(".pcq") != std::string::npos || a.first.find(".grid") != std::string::npos)
+      textosSalvos.insert(a);
+  EXPECT_EQ(doInstantaneo.size(), textosSalvos.size());
+  EXPECT_TRUE(doInstantaneo == textosSalvos) << "the first snapshot is what Salvar writes";
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
 }
 
 } // namespace

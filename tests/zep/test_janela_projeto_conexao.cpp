@@ -40,6 +40,8 @@ protected:
   {
     ZepGuiFixture::SetUp();
     KelControlsOpen();
+    // "Abrir" reads the project as a process, which the loop's idle runs.
+    processos_inicia();
     pasta = pastaDeTeste("janela_projeto_conexao");
     janela = std::make_unique<JanelaProjetoDeTeste>();
   }
@@ -300,6 +302,8 @@ TEST_F(JanelaProjetoConexao, CriarDeArquivoRemotoEAbrir)
   passos::roteiro({passos::arquivo(pcq)});
   respondeConexao("ana", "s1", "ok", &oferecido);
   janela->abrirProjeto();
+  // Read as a process, the connection made on its thread: the project comes with its end.
+  ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
   keltest::endPendingSteps();
   ASSERT_NE(janela->projeto, nullptr);
   EXPECT_EQ(resumo(), antes);

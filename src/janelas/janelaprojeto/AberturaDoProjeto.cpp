@@ -1,7 +1,42 @@
 #include "AberturaDoProjeto.h"
 
+#include "LeituraAcompanhada.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+
+namespace {
+
+// The bytes of the project's own text files in its folder (the project file, the grid, the
+// objects' files): what the open reads before the samples of the volumes it holds in memory.
+int64_t bytesDosTextosDaPasta(const std::string& pasta)
+{
+  DIR* d = opendir(pasta.empty() ? "." : pasta.c_str());
+  if (d == nullptr)
+    return 0;
+  int64_t bytes = 0;
+  while (const dirent* e = readdir(d)) {
+    const size_t n = std::strlen(e->d_name);
+    auto termina = [&](const char* fim) {
+      const size_t m = std::strlen(fim);
+      return n > m && std::strcmp(e->d_name + n - m, fim) == 0;
+    };
+    struct stat st;
+    if ((termina(".ocq") || termina(".pcq") || termina(".grid")) &&
+        fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      bytes += st.st_size;
+  }
+  closedir(d);
+  return bytes;
+}
+
+} // namespace
 
 AberturaDoProjeto::AberturaDoProjeto(const std::string& c, const char* s, Projeto::Acesso a, Entrega e)
     : caminho(c), senha(s != nullptr ? s : ""), acesso(a), entregaA(std::move(e))
@@ -26,8 +61,14 @@ void AberturaDoProjeto::le()
   try {
     if (copia)
       projeto.reset(new Projeto(*salvo, *copia, acesso, Projeto::ATE_OS_VOLUMES));
-    else
+    else {
+      if (LeituraAcompanhada* leitura = LeituraAcompanhada::vigente()) {
+        std::string pasta, base;
+        Projeto::separaCaminho(caminho.c_str(), &pasta, &base);
+        leitura->preve(bytesDosTextosDaPasta(pasta));
+      }
       projeto.reset(new Projeto(caminho.c_str(), senha.c_str(), acesso, Projeto::ATE_OS_VOLUMES));
+    }
   } catch (...) {
     falha = std::current_exception();
   }

@@ -1,7 +1,8 @@
-// "Abrir" of a project whose file lists volumes held in memory, run as a load (CargaProcesso):
-// the first step of the open (Projeto's constructor up to the volumes, their samples read from
-// their files through the process's reading) runs on the process's thread, with the loop free
-// and the process window showing the bytes read; the hand-over, on the loop, gives the project
+// "Abrir" of a project, run as a load (CargaProcesso): the first step of the open (Projeto's
+// constructor up to the volumes: the objects' files read, and the samples of the volumes held
+// in memory read from their files, through the process's reading) runs on the process's thread,
+// with the loop free and the process window showing the bytes read (against the bytes of the
+// project's text files in its folder, known before they are opened); the hand-over, on the loop, gives the project
 // (or the failure) to the "Projeto" flows, which make the rest of it in the main view's drawing
 // context and put it into the window. A load given up ("Cancela", the program's end) deletes
 // the half-loaded project off the loop: it lets its lock go and nothing was written; the window

@@ -417,22 +417,17 @@ void FluxosDoProjeto::abre(const std::string& caminho, const char* senhaDigitada
 {
   auto conclui = [this](std::unique_ptr<Projeto> p, std::exception_ptr falha, const std::string& c, const char* s,
                         Projeto::Acesso a) { concluiAbertura(std::move(p), falha, c, s, a); };
-  if (Projeto::contaVolumes(caminho.c_str()) > 0) {
-    // The volumes held in memory are read again from their files: as long as the volumes are
-    // big, so it runs as a process, the window free; the rest follows at its hand-over.
-    std::string base;
-    std::string pasta;
-    Projeto::separaCaminho(caminho.c_str(), &pasta, &base);
-    std::unique_ptr<Carga> carga(new AberturaDoProjeto(caminho, senhaDigitada, acesso, conclui));
-    cursorNormal();
-    if (CargaProcesso::iniciaComJanela(std::move(carga), "Abrir projeto " + base, &janelaProjeto,
-                                       "Erro na carga de projeto") == nullptr)
-      janelaProjeto.semProjeto();
-    return;
-  }
-  AberturaDoProjeto abertura(caminho, senhaDigitada, acesso, conclui);
-  abertura.le();
-  abertura.entrega();
+  // The objects' files (and the volumes held in memory, read again from theirs) take as long as
+  // the project is large: the reading runs as a process, the window free; the rest follows at
+  // its hand-over.
+  std::string base;
+  std::string pasta;
+  Projeto::separaCaminho(caminho.c_str(), &pasta, &base);
+  std::unique_ptr<Carga> carga(new AberturaDoProjeto(caminho, senhaDigitada, acesso, conclui));
+  cursorNormal();
+  if (CargaProcesso::iniciaComJanela(std::move(carga), "Abrir projeto " + base, &janelaProjeto,
+                                     "Erro na carga de projeto") == nullptr)
+    janelaProjeto.semProjeto();
 }
 
 void FluxosDoProjeto::concluiAbertura(std::unique_ptr<Projeto> aberto, std::exception_ptr falha,

@@ -52,8 +52,8 @@ private:
   // project's name, folder, grid and corners asked, the file its first volume file.
   void criarProjetoComArquivo(std::unique_ptr<ArquivoVolumetrico> arquivo, const std::string& caminho);
 
-  // The open of the project file: at once when it lists no volume held in memory, otherwise as
-  // a process (AberturaDoProjeto) whose hand-over concluiAbertura is. The password is copied.
+  // The open of the project file as a process (AberturaDoProjeto) whose hand-over
+  // concluiAbertura is. The password is copied.
   void abre(const std::string& caminho, const char* senha, Projeto::Acesso acesso);
   // The rest of an open once its first step is done (or failed): the failures shown, the
   // read-only question for a folder another writer holds, the recovery copy offered (its
