@@ -47,8 +47,6 @@ CONHECIDOS = {
     # GravacaoConjunto.h).
     "conjunto": ["src/dados/GravacaoConjunto", "src/dados/ListaConjunto", "src/dados/NomesConjunto",
                  "src/dados/RecuperacaoConjunto", "src/dados/RegistroTrava"],
-    # A process and the table of running processes.
-    "processos": ["src/dados/Processo", "src/dados/processos"],
     # A 2D transfer function and its regions.
     "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
     # A volume, its byte form and the linear combination of volumes.
