@@ -51,8 +51,6 @@ CONHECIDOS = {
     "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
     # A volume, its byte form and the linear combination of volumes.
     "volume": ["src/volumes/CombinacaoLinear", "src/volumes/Volume", "src/volumes/VolumeUChar"],
-    # The DVP file and the scan of its values.
-    "dvp": ["src/volumes/ArquivoDVP", "src/volumes/VarreduraValores"],
     # A horizon, its points, its drawing and its filling.
     "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
                   "src/cena/PreenchimentoDeHorizonte"],
