@@ -45,8 +45,6 @@ SALAS = ("src",)
 CONHECIDOS = {
     # A 2D transfer function and its regions.
     "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
-    # A volume, its byte form and the linear combination of volumes.
-    "volume": ["src/volumes/CombinacaoLinear", "src/volumes/Volume", "src/volumes/VolumeUChar"],
     # A horizon, its points, its drawing and its filling.
     "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
                   "src/cena/PreenchimentoDeHorizonte"],
