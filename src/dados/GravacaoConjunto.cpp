@@ -154,12 +154,7 @@ std::string GravacaoConjunto::caminho(const std::string& membro) const { return 
 
 std::string GravacaoConjunto::junta(const std::string& pasta, const std::string& nome)
 {
-  if (pasta.empty())
-    return nome;
-  const char fim = pasta.back();
-  if (fim == '/' || fim == '\\')
-    return pasta + nome;
-  return pasta + "/" + nome;
+  return NomesConjunto::junta(pasta, nome);
 }
 
 size_t GravacaoConjunto::tamanhoMaximoSufixo() { return sizeof NomesConjunto::INICIO_TEMPORARIO - 1 + NomesConjunto::DIGITOS_MARCA; }

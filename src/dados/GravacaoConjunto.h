@@ -50,6 +50,7 @@
 #define GRAVACAOCONJUNTO_H
 
 #include "IdentidadeMembro.h"
+#include "NomesConjunto.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +63,7 @@ struct EntradaConjunto;
 class GravacaoConjunto {
 public:
   // Which plain names of the folder may be members of the set (the list's own names aside).
-  using Aceita = std::function<bool(const std::string& nome)>;
+  using Aceita = NomesConjunto::Aceita;
   // Told after every step that changes the folder (a temporary made or closed, a name reserved,
   // the list put in place, each rename or removal), numbered from 1 for each set. Tests stop a
   // writing or a reading there; the program passes none.

@@ -32,7 +32,7 @@ std::string ListaConjunto::texto(const std::vector<EntradaConjunto>& entradas)
 }
 
 // The entries of a list's text, or the reason it is not this user's own list.
-bool ListaConjunto::le(const std::string& texto, const std::string& nome, const GravacaoConjunto::Aceita& aceita,
+bool ListaConjunto::le(const std::string& texto, const std::string& nome, const NomesConjunto::Aceita& aceita,
                        std::vector<EntradaConjunto>* entradas, std::string* razao)
 {
   const size_t fimSoma = texto.rfind("soma ");
@@ -96,7 +96,7 @@ bool ListaConjunto::le(const std::string& texto, const std::string& nome, const 
 }
 
 int ListaConjunto::leDaPasta(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                             const GravacaoConjunto::Aceita& aceita, std::vector<EntradaConjunto>* entradas,
+                             const NomesConjunto::Aceita& aceita, std::vector<EntradaConjunto>* entradas,
                              std::string* recusa)
 {
   auto recusada = [&](const std::string& r) {

@@ -5,7 +5,7 @@
 #define LISTACONJUNTO_H
 
 #include "EntradaConjunto.h"
-#include "GravacaoConjunto.h"
+#include "NomesConjunto.h"
 
 #include <string>
 #include <vector>
@@ -15,13 +15,13 @@ public:
   // The list's text for these entries.
   static std::string texto(const std::vector<EntradaConjunto>& entradas);
   // The entries of a list's text, or the reason it is not this user's own list.
-  static bool le(const std::string& texto, const std::string& nome, const GravacaoConjunto::Aceita& aceita,
+  static bool le(const std::string& texto, const std::string& nome, const NomesConjunto::Aceita& aceita,
                  std::vector<EntradaConjunto>* entradas, std::string* razao);
   // The set's list as found in the folder: 0 none, 1 read (a regular file of the user's with one
   // name, opened without following links nor blocking, whose text reads), -1 refused (recusa
   // says why, naming it).
   static int leDaPasta(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                       const GravacaoConjunto::Aceita& aceita, std::vector<EntradaConjunto>* entradas,
+                       const NomesConjunto::Aceita& aceita, std::vector<EntradaConjunto>* entradas,
                        std::string* recusa);
 };
 

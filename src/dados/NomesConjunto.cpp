@@ -1,6 +1,5 @@
 #include "NomesConjunto.h"
 
-#include "GravacaoConjunto.h"
 #include "PastaPresa.h"
 #include "Selo.h"
 #include "textoDono.h"
@@ -79,6 +78,16 @@ std::string NomesConjunto::lista(const std::string& nome) { return nomeProprio(n
 
 std::string NomesConjunto::trava(const std::string& nome) { return nomeProprio(nome, SUFIXO_TRAVA); }
 
+std::string NomesConjunto::junta(const std::string& pasta, const std::string& nome)
+{
+  if (pasta.empty())
+    return nome;
+  const char fim = pasta.back();
+  if (fim == '/' || fim == '\\')
+    return pasta + nome;
+  return pasta + "/" + nome;
+}
+
 std::string NomesConjunto::textoSistema(int erro)
 {
   return std::string("\n\nMensagem do sistema operacional:\n\"") + std::strerror(erro) + "\"";
@@ -146,8 +155,8 @@ std::vector<std::string> NomesConjunto::diariosAntigos(int pasta, const std::fun
 std::string NomesConjunto::textoEstranho(const std::string& caminhoPasta, const std::string& nome, const std::string& arquivo,
                                         const std::string& razao)
 {
-  const std::string caminho = GravacaoConjunto::junta(caminhoPasta, arquivo);
-  const std::string inicio = GravacaoConjunto::junta(caminhoPasta, nome) + "\n\nFoi encontrado o arquivo " + caminho +
+  const std::string caminho = junta(caminhoPasta, arquivo);
+  const std::string inicio = junta(caminhoPasta, nome) + "\n\nFoi encontrado o arquivo " + caminho +
                              ", que esta gravacao nao reconhece como seu (" + razao +
                              "): os arquivos do conjunto podem estar misturados. Nada foi alterado; confira os arquivos";
   // Advice the user can follow: a file the user may not remove (another user's, in a folder that

@@ -13,6 +13,9 @@
 
 class NomesConjunto {
 public:
+  // Which plain names of the folder may be members of the set (the list's own names aside).
+  using Aceita = std::function<bool(const std::string& nome)>;
+
   static constexpr char SUFIXO_LISTA[] = ".lista";
   static constexpr char SUFIXO_TRAVA[] = ".trava";
   static constexpr char INICIO_TEMPORARIO[] = ".tmp-";
@@ -35,6 +38,8 @@ public:
   // The journals of an older version of the program for members aceita takes, sorted.
   static std::vector<std::string> diariosAntigos(int pasta, const std::function<bool(const std::string&)>& aceita);
 
+  // The folder joined with a name.
+  static std::string junta(const std::string& pasta, const std::string& nome);
   // The system's message for a refusal.
   static std::string textoSistema(int erro);
   static std::string descreve(int pasta, const std::string& nome);

@@ -3,7 +3,7 @@
 #include "ExcecaoBase.h"
 #include "kel.h"
 #include "kelcore.h"
-#include "processos.h"
+#include "tabelaDeProcessos.h"
 
 #include <cstdio>
 #include <cstring>

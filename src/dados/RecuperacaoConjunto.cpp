@@ -34,11 +34,11 @@ std::string textoVersoes(const std::vector<std::string>& linhas)
 // when done (or nothing to do); otherwise the refusal's text, nothing touched (or, when the folder
 // refuses a rename midway, what was done and what was not).
 std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                                         const GravacaoConjunto::Aceita& aceita, int* trava,
+                                         const NomesConjunto::Aceita& aceita, int* trava,
                                          const std::function<void()>& passo)
 {
   const std::string lista = NomesConjunto::lista(nome);
-  const std::string caminhoLista = GravacaoConjunto::junta(caminhoPasta, lista);
+  const std::string caminhoLista = NomesConjunto::junta(caminhoPasta, lista);
   std::vector<EntradaConjunto> entradas;
   std::string recusa;
   const int lida = ListaConjunto::leDaPasta(pasta, caminhoPasta, nome, aceita, &entradas, &recusa);
@@ -61,7 +61,7 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
   std::vector<std::string> versoes;
   std::string falta, trocado, incerto;
   for (const EntradaConjunto& e : entradas) {
-    const std::string caminhoMembro = GravacaoConjunto::junta(caminhoPasta, e.membro);
+    const std::string caminhoMembro = NomesConjunto::junta(caminhoPasta, e.membro);
     IdentidadeMembro membro;
     const int erroMembro = IdentidadeMembro::doNome(pasta, e.membro, &membro);
     if (erroMembro != 0)
@@ -74,7 +74,7 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
         (IdentidadeMembro::provada(e.antiga, membro, fixos) ? remover : manter).push_back(&e);
       continue;
     }
-    const std::string caminhoTemporario = GravacaoConjunto::junta(caminhoPasta, e.temporario);
+    const std::string caminhoTemporario = NomesConjunto::junta(caminhoPasta, e.temporario);
     struct stat t;
     if (::fstatat(pasta, e.temporario.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0) {
       if (!temporarioRegistrado(e))
@@ -109,7 +109,7 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
         trocado = caminhoMembro;
     }
   }
-  const std::string conjunto = GravacaoConjunto::junta(caminhoPasta, nome);
+  const std::string conjunto = NomesConjunto::junta(caminhoPasta, nome);
   if (!falta.empty() || !incerto.empty())
     return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao pode ser concluida: " +
            (!falta.empty() ? "falta o novo " + falta : "nao se pode provar qual versao " + incerto + " contem") +
@@ -122,14 +122,14 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
   for (const EntradaConjunto* e : renomear) {
     if (!temporarioRegistrado(*e))
       return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista + " nao pode ser concluida: " +
-             GravacaoConjunto::junta(caminhoPasta, e->temporario) + " (" + NomesConjunto::descreve(pasta, e->temporario) +
+             NomesConjunto::junta(caminhoPasta, e->temporario) + " (" + NomesConjunto::descreve(pasta, e->temporario) +
              ") nao e mais o arquivo que ela registrou, e foi deixado como esta. Os arquivos do conjunto estao "
              "misturados ate que ela seja concluida:" +
              textoVersoes(versoes);
     if (::renameat(pasta, e->temporario.c_str(), pasta, e->membro.c_str()) != 0) {
       const int erro = errno;
       return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista +
-             " nao pode ser concluida: " + GravacaoConjunto::junta(caminhoPasta, e->membro) +
+             " nao pode ser concluida: " + NomesConjunto::junta(caminhoPasta, e->membro) +
              " nao pode ser substituido. Os arquivos do conjunto estao misturados ate que ela seja concluida:" +
              textoVersoes(versoes) + NomesConjunto::textoSistema(erro);
     }
@@ -170,7 +170,7 @@ std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPa
   std::string mantidos;
   for (const EntradaConjunto* e : manter) {
     const std::string dono = NomesConjunto::descreve(pasta, e->membro);
-    mantidos += "\n  " + GravacaoConjunto::junta(caminhoPasta, e->membro) + (dono.empty() ? std::string() : " (" + dono + ")");
+    mantidos += "\n  " + NomesConjunto::junta(caminhoPasta, e->membro) + (dono.empty() ? std::string() : " (" + dono + ")");
   }
   return conjunto + "\n\nA substituicao interrompida registrada em " + caminhoLista +
          " foi concluida, mas estes arquivos, que ela removeria, ficam: nao se pode provar que sao os que ela "
@@ -188,12 +188,12 @@ void RecuperacaoConjunto::verificaReservas(int dir, const std::string& pasta, co
   const std::vector<std::string> reservas = RegistroTrava::reservados(dir, nome);
   if (reservas.empty())
     return;
-  const std::string conjunto = GravacaoConjunto::junta(pasta, nome);
+  const std::string conjunto = NomesConjunto::junta(pasta, nome);
   const std::string interrompida = "\n\nUma gravacao deste conjunto foi interrompida antes de terminar: ";
   std::string recusa;
   int trava = RegistroTrava::pega(dir, pasta, nome, &recusa);
   if (trava == -2)
-    throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, reservas[0]) +
+    throw ExcecaoLerArquivo((conjunto + interrompida + NomesConjunto::junta(pasta, reservas[0]) +
                              " e um nome que ela reservou (um arquivo vazio), nao um arquivo do conjunto. A pasta nao "
                              "permite remove-lo; nada foi alterado. Remova-o para continuar.")
                                 .c_str());
@@ -210,7 +210,7 @@ void RecuperacaoConjunto::verificaReservas(int dir, const std::string& pasta, co
   for (const std::string& r : reservas) {
     struct stat s;
     if (::fstatat(dir, r.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_size == 0)
-      throw ExcecaoLerArquivo((conjunto + interrompida + GravacaoConjunto::junta(pasta, r) + " (" +
+      throw ExcecaoLerArquivo((conjunto + interrompida + NomesConjunto::junta(pasta, r) + " (" +
                                NomesConjunto::descreve(dir, r) +
                                ") pode ser um nome que ela reservou, nao um arquivo do conjunto, e nao se pode provar "
                                "que e dela: foi deixado como esta. Remova-o para continuar.")

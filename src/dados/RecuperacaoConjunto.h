@@ -3,7 +3,7 @@
 #ifndef RECUPERACAOCONJUNTO_H
 #define RECUPERACAOCONJUNTO_H
 
-#include "GravacaoConjunto.h"
+#include "NomesConjunto.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@ public:
   // the folder refuses a rename midway, what was done and what was not). passo: after each
   // change of the folder.
   static std::string conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                             const GravacaoConjunto::Aceita& aceita, int* trava, const std::function<void()>& passo);
+                             const NomesConjunto::Aceita& aceita, int* trava, const std::function<void()>& passo);
   // Without a list, a new set's writing cut after it reserved its members' names (empty files)
   // and before its commit: the names the user's own record proves reserved are removed (the set
   // taken meanwhile); throws ExcecaoLerArquivo naming one that stays, or a writer at work.

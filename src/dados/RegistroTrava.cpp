@@ -1,6 +1,5 @@
 #include "RegistroTrava.h"
 
-#include "GravacaoConjunto.h"
 #include "IdentidadeMembro.h"
 #include "NomesConjunto.h"
 #include "Selo.h"
@@ -72,7 +71,7 @@ int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::s
                         bool* novo)
 {
   const std::string trava = NomesConjunto::trava(nome);
-  const std::string caminhoTrava = GravacaoConjunto::junta(caminhoPasta, trava);
+  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, trava);
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
@@ -110,7 +109,7 @@ int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::s
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
       ::close(fd);
-      *recusa = GravacaoConjunto::junta(caminhoPasta, nome) +
+      *recusa = NomesConjunto::junta(caminhoPasta, nome) +
                 (e == EWOULDBLOCK ? "\n\nO arquivo esta sendo gravado por outro processo (trava " + caminhoTrava +
                                         "): uma segunda gravacao do mesmo arquivo e recusada."
                                   : "\n\nA trava do conjunto nao pode ser obtida." + NomesConjunto::textoSistema(e));
@@ -223,7 +222,7 @@ bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std
 {
   // Removed while held: whoever opened the old file meanwhile finds the new one at the name.
   RegistroTrava::solta(pasta, nome, fd);
-  const std::string caminhoTrava = GravacaoConjunto::junta(caminhoPasta, NomesConjunto::trava(nome));
+  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, NomesConjunto::trava(nome));
   for (int tentativa = 0; tentativa < 10; ++tentativa) {
     bool novo = false;
     int novoFd = RegistroTrava::pega(pasta, caminhoPasta, nome, recusa, &novo);
@@ -291,7 +290,7 @@ std::string RegistroTrava::ocupado(int dir, const std::string& pasta, const std:
   const std::string trava = NomesConjunto::trava(nome);
   const int fd = ::openat(dir, trava.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-    texto = GravacaoConjunto::junta(pasta, nome) + "\n\nO arquivo esta sendo gravado por outro processo (trava " + GravacaoConjunto::junta(pasta, trava) +
+    texto = NomesConjunto::junta(pasta, nome) + "\n\nO arquivo esta sendo gravado por outro processo (trava " + NomesConjunto::junta(pasta, trava) +
             "): uma segunda gravacao do mesmo arquivo e recusada.";
   if (fd >= 0)
     ::close(fd);

@@ -14,9 +14,6 @@
 
 namespace {
 
-Processo* tabela[PROCESSOS_MAXIMO];
-int numero = 0;
-
 bool emPasso = false;       // a pass is under way
 bool passoRecusado = false; // a pass was asked for during it
 int passosUteis = 0;        // steps of the last pass that did more than wait
@@ -48,14 +45,6 @@ void notaDuracao(std::chrono::steady_clock::time_point inicio, const char* nome)
     maisLongo.processo = nome;
     maisLongo.etapa = etapaAtual != nullptr ? etapaAtual : "passo";
   }
-}
-
-int indiceDe(const Processo* p)
-{
-  for (int i = 0; i < numero; ++i)
-    if (tabela[i] == p)
-      return i;
-  return -1;
 }
 
 const char NOME_DESPERTADOR[] = "processos_despertador";
@@ -102,8 +91,8 @@ void processos_finaliza()
 {
   // Each entry is let go before its process is deleted, so that the table shrinks even if a
   // destructor did not reach the scheduler.
-  while (numero > 0) {
-    Processo* p = tabela[0];
+  while (processos_numero() > 0) {
+    Processo* p = processos_processo(0);
     processos_remove_indice(0);
     delete p;
   }
@@ -113,54 +102,14 @@ void processos_finaliza()
   }
 }
 
-int processos_numero()
-{
-  return numero;
-}
-
-Processo* processos_processo(int indice)
-{
-  return indice >= 0 && indice < numero ? tabela[indice] : nullptr;
-}
-
 Processo* processos_usando(const Item* objeto)
 {
-  for (int i = 0; objeto != nullptr && i < numero; ++i)
-    if (tabela[i]->getEstado() != Processo::ENCERRADO && tabela[i]->usa(objeto))
-      return tabela[i];
+  for (int i = 0; objeto != nullptr && i < processos_numero(); ++i) {
+    Processo* p = processos_processo(i);
+    if (p->getEstado() != Processo::ENCERRADO && p->usa(objeto))
+      return p;
+  }
   return nullptr;
-}
-
-bool processos_contem(const Processo* p)
-{
-  return p != nullptr && indiceDe(p) >= 0;
-}
-
-bool processos_adiciona(Processo* p)
-{
-  if (p == nullptr)
-    return false;
-  if (indiceDe(p) >= 0)
-    return true;
-  if (numero >= PROCESSOS_MAXIMO)
-    return false;
-  tabela[numero++] = p;
-  return true;
-}
-
-bool processos_remove(Processo* p)
-{
-  return processos_remove_indice(indiceDe(p));
-}
-
-bool processos_remove_indice(int indice)
-{
-  if (indice < 0 || indice >= numero)
-    return false;
-  for (int i = indice; i + 1 < numero; ++i)
-    tabela[i] = tabela[i + 1];
-  tabela[--numero] = nullptr;
-  return true;
 }
 
 int processos_executa_passo()
@@ -173,8 +122,8 @@ int processos_executa_passo()
   int passos = 0;
   passosUteis = 0;
   int i = 0;
-  while (i < numero) {
-    Processo* p = tabela[i];
+  while (i < processos_numero()) {
+    Processo* p = processos_processo(i);
     const int estado = p->getEstado();
     if (estado == Processo::ENCERRADO) {
       processos_remove_indice(i);
@@ -209,7 +158,7 @@ int processos_executa_passo()
     emPassoNestaThread = false;
     notaDuracao(inicio, nome);
     // A process no longer registered (it ended, perhaps deleted by an observer) is not read.
-    const bool registrado = indiceDe(p) >= 0;
+    const bool registrado = processos_contem(p);
     if (!falhou && registrado && aguardaTrabalho) {
       // Its threads wake the loop when they are done: until then only their progress is due.
       p->prazo = p->aguardando && p->prazo < prazoTrabalho ? p->prazo : prazoTrabalho;
@@ -222,7 +171,7 @@ int processos_executa_passo()
     mostraMensagem("Erro na execucao de Processo.", mensagem.c_str());
     // The message box may have run events that ended or deleted the process: it is looked up
     // again, and ended only if it is still registered.
-    if (indiceDe(p) >= 0) {
+    if (processos_contem(p)) {
       p->setEstado(Processo::ENCERRADO);
       processos_remove(p);
       p->notificaObservadores(nullptr);
@@ -275,21 +224,21 @@ void processos_desperta()
 
 void processos_interrompe()
 {
-  for (int i = 0; i < numero; ++i)
-    tabela[i]->interrompe();
+  for (int i = 0; i < processos_numero(); ++i)
+    processos_processo(i)->interrompe();
 }
 
 void processos_encerra_saidas()
 {
-  for (int i = 0; i < numero; ++i)
-    tabela[i]->encerraSaidas();
+  for (int i = 0; i < processos_numero(); ++i)
+    processos_processo(i)->encerraSaidas();
 }
 
 bool processos_aguardam(int64_t* prazo)
 {
   int64_t primeiro = Processo::SEM_PRAZO;
-  for (int i = 0; i < numero; ++i) {
-    const Processo* p = tabela[i];
+  for (int i = 0; i < processos_numero(); ++i) {
+    const Processo* p = processos_processo(i);
     if (p->getEstado() != Processo::EXECUTANDO)
       continue;
     if (!p->soAguardou())

@@ -1,7 +1,7 @@
 // The idle-time scheduler of background processes: a table of at most 32 started processes
-// that the toolkit's idle function ("kel-idle") walks once per idle pass, giving each running
-// process one step. The table only refers to processes; their owners create and delete them
-// (except at shut-down, when processos_finaliza deletes those still registered).
+// (tabelaDeProcessos.h) that the toolkit's idle function ("kel-idle") walks once per idle pass,
+// giving each running process one step. The table only refers to processes; their owners create
+// and delete them (except at shut-down, when processos_finaliza deletes those still registered).
 //
 // The table and the steps belong to the GUI thread; of the functions below only
 // processos_nota_etapa, processos_em_passo, processos_aguarda_trabalho and processos_desperta may
@@ -10,14 +10,13 @@
 #ifndef PROCESSOS_H
 #define PROCESSOS_H
 
+#include "tabelaDeProcessos.h"
+
 #include <cstdint>
 #include <string>
 
 class Item;
 class Processo;
-
-// Capacity of the table.
-const int PROCESSOS_MAXIMO = 32;
 
 // At start-up, once the toolkit is open: registers processos_idle_cb as the toolkit's idle
 // function "kel-idle". Calling it again registers it again (after the toolkit was reopened).
@@ -25,19 +24,6 @@ void processos_inicia();
 // At shut-down, after the main loop returned and before the toolkit closes: deletes every
 // process still registered and the timer that woke the loop for them.
 void processos_finaliza();
-// Number of registered processes.
-int processos_numero();
-// The registered process at an index (in registration order), or null outside the table.
-Processo* processos_processo(int indice);
-// Whether the process is registered.
-bool processos_contem(const Processo* processo);
-// Appends a process: false when the table is full (or the process is null). A process already
-// registered is not entered twice (the answer is then true).
-bool processos_adiciona(Processo* processo);
-// Removes the process's entry, moving the later ones down; false when it is not registered.
-bool processos_remove(Processo* processo);
-// Removes the entry at an index; false when the index is outside the table.
-bool processos_remove_indice(int indice);
 // The first registered process that has not ended and uses the object (Processo::usa), or null:
 // such an object may not leave the project.
 Processo* processos_usando(const Item* objeto);

@@ -10,6 +10,7 @@
 #include "ExcecaoGravarArquivo.h"
 #include "ExcecaoLerArquivo.h"
 #include "ExcecaoMemoriaInsuficiente.h"
+#include "FaixaValores.h"
 #include "GravacaoArquivo.h"
 #include "LeituraConjunto.h"
 #include "PalavrasDVP.h"
@@ -289,6 +290,32 @@ VarreduraValores* ArquivoDVP::criaVarreduraValores()
   if (maior_menor_encontrados != 0 || !tipoReal())
     return nullptr;
   return new VarreduraValores(this);
+}
+
+ArquivoVolumetrico* ArquivoDVP::abreLeituraDaVarredura(int* valoresPorTraco, long long* tracos)
+{
+  if (!tipoReal())
+    return nullptr;
+  std::unique_ptr<ArquivoVolumetrico> feita(criaCopia());
+  std::unique_ptr<ArquivoDVP> copia(dynamic_cast<ArquivoDVP*>(feita.get()));
+  if (!copia)
+    return nullptr;
+  feita.release();
+  copia->header = header;
+  if (!copia->iniciaLeitura())
+    return nullptr;
+  *valoresPorTraco = copia->valoresTracoLeitura;
+  *tracos = static_cast<long long>(copia->numInlinesLeitura) * copia->numCrosslinesLeitura;
+  return copia.release();
+}
+
+void ArquivoDVP::recebeValoresDaVarredura(const FaixaValores& faixa)
+{
+  // Only finite values make the range; with none, it is 0 to 0.
+  menor_valor = faixa.temFinitos() ? faixa.getMenor() : 0.0f;
+  maior_valor = faixa.temFinitos() ? faixa.getMaior() : 0.0f;
+  setNaoFinitos(faixa.getNaN(), faixa.getMaisInfinito(), faixa.getMenosInfinito());
+  maior_menor_encontrados = 1;
 }
 
 int ArquivoDVP::getTamanhoHeaderTraco() const { return 0; }

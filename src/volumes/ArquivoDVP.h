@@ -15,6 +15,7 @@
 #define ARQUIVODVP_H
 
 #include "ArquivoVolumetrico.h"
+#include "FonteDaVarredura.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
 #include "GravacaoDireta.h"
@@ -30,7 +31,7 @@
 
 class VolumeUChar;
 
-class ArquivoDVP : public ArquivoVolumetrico {
+class ArquivoDVP : public ArquivoVolumetrico, public FonteDaVarredura {
 public:
   static const int TAMANHO_VERSAO = 16;
   static const int TAMANHO_TIPO = 64;
@@ -226,7 +227,10 @@ protected:
   int numInlinesLeitura = 0, numCrosslinesLeitura = 0;
 
 private:
-  friend class VarreduraValores;
+  // The scan's reading: a copy of the same kind (a remote file reads remotely), without the
+  // header bytes of the samples file; only files of reals are scanned.
+  ArquivoVolumetrico* abreLeituraDaVarredura(int* valoresPorTraco, long long* tracos) override;
+  void recebeValoresDaVarredura(const FaixaValores& faixa) override;
 
   bool gravaTracosBrutos(const void* dados, int64_t tracos, bool reais);
   // Whole traces of passo values of tamanho bytes side by side, in one write: the traces written.

@@ -1,7 +1,7 @@
 #include "CombinacaoLinear.h"
 
 #include "ExcecaoBase.h"
-#include "VolumeUChar.h"
+#include "Volume.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +14,7 @@ const int64_t LOTE_COMBINACAO = 4096;
 
 } // namespace
 
-CombinacaoLinear::CombinacaoLinear(VolumeUChar* va, VolumeUChar* vb, float ca, float cb) : a(ca), b(cb)
+CombinacaoLinear::CombinacaoLinear(Volume* va, Volume* vb, float ca, float cb) : a(ca), b(cb)
 {
   if (va == nullptr || vb == nullptr || !va->getGrid()->contemSubGrid(*vb->getGrid()) ||
       !vb->getGrid()->contemSubGrid(*va->getGrid()) || vb->getTamanho() != va->getTamanho())

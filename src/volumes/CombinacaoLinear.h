@@ -13,14 +13,13 @@
 #include <cstdint>
 
 class Volume;
-class VolumeUChar;
 
 class CombinacaoLinear {
 public:
   // ExcecaoBase "Os volumes possuem grids incompativeis" for a missing volume or other grids,
   // "Volume <nome> nao possui quantizador" for a volume without one. Both volumes' codes are read
   // by calcula: they must stay, unchanged, until the last piece.
-  CombinacaoLinear(VolumeUChar* a, VolumeUChar* b, float coeficienteA, float coeficienteB);
+  CombinacaoLinear(Volume* a, Volume* b, float coeficienteA, float coeficienteB);
 
   // The result's sample counts and their product.
   int getNx() const;

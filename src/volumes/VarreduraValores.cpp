@@ -1,11 +1,12 @@
 #include "VarreduraValores.h"
 
-#include "ArquivoDVP.h"
+#include "ArquivoVolumetrico.h"
+#include "FonteDaVarredura.h"
 #include "processos.h"
 
 #include <algorithm>
 
-VarreduraValores::VarreduraValores(ArquivoDVP* a) : arquivo(a)
+VarreduraValores::VarreduraValores(FonteDaVarredura* a) : arquivo(a)
 {
   setNome("Varredura de valores");
 }
@@ -21,25 +22,18 @@ bool VarreduraValores::abre()
 {
   if (leitor)
     return true;
-  if (arquivo == nullptr || !arquivo->tipoReal())
+  if (arquivo == nullptr)
     return false;
-  // A copy of the same kind (a remote file reads remotely); it starts without the header bytes
-  // of the samples file.
-  std::unique_ptr<ArquivoVolumetrico> feita(arquivo->criaCopia());
-  std::unique_ptr<ArquivoDVP> copia(dynamic_cast<ArquivoDVP*>(feita.get()));
+  int valoresPorTraco = 0;
+  std::unique_ptr<ArquivoVolumetrico> copia(arquivo->abreLeituraDaVarredura(&valoresPorTraco, &tracosTotal));
   if (!copia)
     return false;
-  feita.release();
-  copia->header = arquivo->header;
-  if (!copia->iniciaLeitura())
-    return false;
-  valores = std::max(1, copia->valoresTracoLeitura);
-  tracosTotal = static_cast<long long>(copia->numInlinesLeitura) * copia->numCrosslinesLeitura;
+  valores = std::max(1, valoresPorTraco);
   bloco.reinicia(tracosTotal, valores);
   tracos.reset(new float[static_cast<size_t>(bloco.getCapacidade()) * static_cast<size_t>(valores)]);
   faixas.assign(static_cast<size_t>(bloco.getThreads()), FaixaDaThread());
   leitor = std::move(copia);
-  ArquivoDVP* l = leitor.get();
+  ArquivoVolumetrico* l = leitor.get();
   const size_t a = static_cast<size_t>(valores);
   const bool posicional = l->leituraPosicional();
   bloco.setTrabalho(
@@ -84,11 +78,7 @@ void VarreduraValores::entregaValores()
   FaixaValores faixa;
   for (const FaixaDaThread& f : faixas)
     faixa.junta(f.faixa);
-  // Only finite values make the range; with none, it is 0 to 0.
-  arquivo->menor_valor = faixa.temFinitos() ? faixa.getMenor() : 0.0f;
-  arquivo->maior_valor = faixa.temFinitos() ? faixa.getMaior() : 0.0f;
-  arquivo->setNaoFinitos(faixa.getNaN(), faixa.getMaisInfinito(), faixa.getMenosInfinito());
-  arquivo->maior_menor_encontrados = 1;
+  arquivo->recebeValoresDaVarredura(faixa);
   concluida = true;
 }
 

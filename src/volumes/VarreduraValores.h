@@ -16,12 +16,13 @@
 #include <memory>
 #include <vector>
 
-class ArquivoDVP;
+class ArquivoVolumetrico;
+class FonteDaVarredura;
 
 class VarreduraValores : public Processo {
 public:
   // The file is not owned and must outlive the scan. Named "Varredura de valores".
-  explicit VarreduraValores(ArquivoDVP* arquivo);
+  explicit VarreduraValores(FonteDaVarredura* arquivo);
   ~VarreduraValores() override;
 
   // Opens the reading (a missing samples file throws ExcecaoAbrirArquivoLeitura), then starts
@@ -54,8 +55,8 @@ private:
   // The range and the counts of the whole scan to the file.
   void entregaValores();
 
-  ArquivoDVP* arquivo;
-  std::unique_ptr<ArquivoDVP> leitor;
+  FonteDaVarredura* arquivo;
+  std::unique_ptr<ArquivoVolumetrico> leitor;
   BlocoTracos bloco;
   // The block's traces, left unset: each page is first touched by the thread that reads into it,
   // not by the loop's thread when the scan opens.

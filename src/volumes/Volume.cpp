@@ -11,7 +11,6 @@
 #include "MudancasDoTexto.h"
 #include "Quantizador.h"
 #include "TextoPersistente.h"
-#include "VolumeUChar.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>
@@ -146,7 +145,7 @@ int Volume::getTamanho()
 
 void Volume::buscaEvento(int, int*, int*, int*) {}
 
-void Volume::combina(VolumeUChar* outro, float a, float b, Volume* resultado)
+void Volume::combina(Volume* outro, float a, float b, Volume* resultado)
 {
   if (!grid.contemSubGrid(*outro->getGrid()) || !outro->getGrid()->contemSubGrid(grid) ||
       outro->getTamanho() != getTamanho())
@@ -297,7 +296,7 @@ int Volume::calculaHistograma(int classes[256])
   return maior;
 }
 
-void Volume::copia(VolumeUChar* outro)
+void Volume::copia(Volume* outro)
 {
   const MudancasDoTexto::Aviso aviso(this);
   int onx, ony, onz;

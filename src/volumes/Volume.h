@@ -17,7 +17,6 @@
 
 class ArquivoVolumetrico;
 class Quantizador;
-class VolumeUChar;
 
 class Volume : public Objeto, public Sequencia {
 public:
@@ -44,7 +43,7 @@ public:
   int getTamanho() override;
 
   // The samples of another byte volume, for this volume's size.
-  virtual void copiaAmostras(VolumeUChar* outro) = 0;
+  virtual void copiaAmostras(Volume* outro) = 0;
   virtual void setAmostrasReais(float* valores, int nx, int ny, int nz) = 0;
   virtual void setAmostras(unsigned char* codigos, int nx, int ny, int nz) = 0;
   virtual float* getAmostrasReais(float** valores) = 0;
@@ -55,7 +54,7 @@ public:
   virtual void buscaEvento(int tipo, int* indiceTempo, int* indiceInline, int* indiceCrossline);
   // resultado = a * this + b * outro over the same grid. The base works through the reals of
   // both sequences and hands them to resultado->setAmostrasReais.
-  virtual void combina(VolumeUChar* outro, float a, float b, Volume* resultado);
+  virtual void combina(Volume* outro, float a, float b, Volume* resultado);
   virtual void redimensiona(int nx, int ny, int nz) = 0;
 
   void getDimensoes(int* nx, int* ny, int* nz) const;
@@ -85,7 +84,7 @@ public:
   // the classes are left untouched and the answer is 0.
   int calculaHistograma(int classes[256]);
   // Resizes to the other's counts and takes its codes and scale.
-  void copia(VolumeUChar* outro);
+  void copia(Volume* outro);
 
 protected:
   // Called whenever the samples or the quantiser in effect change.

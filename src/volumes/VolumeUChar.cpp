@@ -235,7 +235,7 @@ float* VolumeUChar::getValoresReais()
   return novos;
 }
 
-void VolumeUChar::copiaAmostras(VolumeUChar* outro)
+void VolumeUChar::copiaAmostras(Volume* outro)
 {
   const MudancasDoTexto::Aviso aviso(this);
   int n = getTamanho();
@@ -348,7 +348,7 @@ void VolumeUChar::buscaEvento(int tipo, int* indiceTempo, int* indiceInline, int
     *indiceTempo = frente;
 }
 
-void VolumeUChar::combina(VolumeUChar* outro, float a, float b, Volume* resultado)
+void VolumeUChar::combina(Volume* outro, float a, float b, Volume* resultado)
 {
   if (resultado == nullptr)
     throw ExcecaoBase("Os volumes possuem grids incompativeis");

@@ -42,7 +42,7 @@ public:
   float getValorReal(int i) override;
   using Volume::getValorReal;
 
-  void copiaAmostras(VolumeUChar* outro) override;
+  void copiaAmostras(Volume* outro) override;
   // Refused: a byte volume does not take reals.
   void setAmostrasReais(float* valores, int nx, int ny, int nz) override;
   void setAmostras(unsigned char* codigos, int nx, int ny, int nz) override;
@@ -57,7 +57,7 @@ public:
   // derives from both quantisers; resultado takes the codes, this volume's grid and that
   // quantiser. ExcecaoBase for other grids or a volume without a quantiser, before anything is
   // written.
-  void combina(VolumeUChar* outro, float a, float b, Volume* resultado) override;
+  void combina(Volume* outro, float a, float b, Volume* resultado) override;
   // New counts; the codes are kept when the sample count stays, otherwise allocated anew.
   void redimensiona(int nx, int ny, int nz) override;
   void amostrasAlteradas() override;

@@ -43,18 +43,8 @@ SALAS = ("src",)
 # The cycles known and not yet broken, each named, with the classes (paths without extension) it
 # runs through. Each is to break and then to leave this list; no other cycle may come in.
 CONHECIDOS = {
-    # The writing of a set and its list, names, recovery and lock (ListaConjunto.h includes
-    # GravacaoConjunto.h).
-    "conjunto": ["src/dados/GravacaoConjunto", "src/dados/ListaConjunto", "src/dados/NomesConjunto",
-                 "src/dados/RecuperacaoConjunto", "src/dados/RegistroTrava"],
-    # A process and the table of running processes.
-    "processos": ["src/dados/Processo", "src/dados/processos"],
     # A 2D transfer function and its regions.
     "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
-    # A volume, its byte form and the linear combination of volumes.
-    "volume": ["src/volumes/CombinacaoLinear", "src/volumes/Volume", "src/volumes/VolumeUChar"],
-    # The DVP file and the scan of its values.
-    "dvp": ["src/volumes/ArquivoDVP", "src/volumes/VarreduraValores"],
     # A horizon, its points, its drawing and its filling.
     "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
                   "src/cena/PreenchimentoDeHorizonte"],
