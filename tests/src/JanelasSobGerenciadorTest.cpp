@@ -24,6 +24,9 @@
 #include "ApoioRaios.h"
 #include "ApoioSegY.h"
 #include "CapturaGL.h"
+#include "CopiaDeRecuperacao.h"
+#include "DestinoMemoria.h"
+#include "EscritaDoProjeto.h"
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -810,6 +813,33 @@ public:
     return ok;
   }
 
+  // Whatever the row did, the recovery copy's next snapshot is, file for file, what "Salvar"
+  // would write now: a change the project was not told of would leave the copy behind.
+  void confereInstantaneo(const Linha& l)
+  {
+    const std::string diferentes = naTela([p = programa]() -> std::string {
+      Projeto* projeto = p->projeto;
+      if (projeto == nullptr)
+        return "";
+      std::map<std::string, std::string> copia, inteiro;
+      for (const CopiaDeRecuperacao::Pedaco& c : projeto->instantaneo())
+        copia[c.nome] = c.conteudo();
+      DestinoMemoria memoria;
+      EscritaDoProjeto::escreve(*projeto, memoria);
+      for (const CopiaDeRecuperacao::Pedaco& c : memoria.escritos)
+        inteiro[c.nome] = c.conteudo();
+      std::string d;
+      for (const auto& c : copia)
+        if (!inteiro.count(c.first) || inteiro.at(c.first) != c.second)
+          d += c.first + " ";
+      for (const auto& c : inteiro)
+        if (!copia.count(c.first))
+          d += c.first + " ";
+      return d;
+    });
+    EXPECT_EQ(diferentes, "") << "after " << l.caminho;
+  }
+
   int falhasFotografadas = 0;
 
   bool percorreLinha(const Linha& l)
@@ -986,9 +1016,13 @@ void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, c
     Usuario u(programa, usuarioDpy, relatorio);
     u.x.janela(P);
     esperaAte([&] { return u.x.janela(P) != None && u.x.janela(V) != None; });
-    for (const Linha& l : tabela)
-      if (!u.percorre(l))
+    for (size_t i = 0; i < tabela.size(); ++i) {
+      if (!u.percorre(tabela[i]))
         break;
+      // The last row ends the program: no project is left to look at.
+      if (i + 1 < tabela.size())
+        u.confereInstantaneo(tabela[i]);
+    }
     // The last row ("Sair") ended the program; should it still run (a row failed), its dialogs
     // are given up and its loop ended from its own thread.
     if (esperaAte([&] { return u.x.janela(P) == None; }))
