@@ -96,13 +96,15 @@ TEST_F(PoligonalGL, PecaLinhasDaTexturaECoordenadas)
   for (int r : {5, 6})
     EXPECT_TRUE(linhaE(t, 32, r, 13, 24, 26)) << r;
   EXPECT_EQ(t[7 * 32], 0) << "buffers start zeroed";
-  // Corners (inline, crossline, time) and texture coordinates (s, t).
+  // Corners (inline, crossline, time) and texture coordinates (s, t). Along time each sample's
+  // texel is its cell of 40, centred on its time: the piece reaches half a cell before time 0 and
+  // after time 1000.
   struct {
     double x, y, z, s, t;
-  } cantos[] = {{113, 74, 0, 0, 7.0 / 8 - 1.0 / 8},
-                {110, 70, 0, 0, 1.0 / 8},
-                {110, 70, 1000, 26.0 / 32, 1.0 / 8},
-                {113, 74, 1000, 26.0 / 32, 7.0 / 8 - 1.0 / 8}};
+  } cantos[] = {{113, 74, -20, 0, 7.0 / 8 - 1.0 / 8},
+                {110, 70, -20, 0, 1.0 / 8},
+                {110, 70, 1020, 26.0 / 32, 1.0 / 8},
+                {113, 74, 1020, 26.0 / 32, 7.0 / 8 - 1.0 / 8}};
   for (int k = 0; k < 4; ++k) {
     const Ponto& c = s.getCanto(k);
     const Ponto& ct = s.getCoordenadaTextura(k);
@@ -317,11 +319,11 @@ TEST_F(PoligonalGL, PecaDesenhaPrimeiraEUltimaAmostrasInteiras)
   Poligonal p(volume.get(), lut.get());
   p.adicionaPonto(110, 60);
   p.adicionaPonto(110, 90);
-  // Scene x = time 0..1000 across the pbuffer, y = crossline 60..90 up it; the piece stands in
-  // the plane z = inline 110.
+  // Scene x = time -20..1020 (the cells of the 26 samples) across the pbuffer, y = crossline
+  // 60..90 up it; the piece stands in the plane z = inline 110.
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, 1000, 60, 90, -1000, 1000);
+  glOrtho(-20, 1020, 60, 90, -1000, 1000);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

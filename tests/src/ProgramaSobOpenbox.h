@@ -372,16 +372,18 @@ protected:
   {
     if (tarn <= 0)
       return false;
-    char* real = realpath(pasta.c_str(), nullptr);
-    const std::string trava = std::string(real ? real : pasta.c_str()) + "/.projeto.trava";
-    std::free(real);
+    // By the file, not its name: the lock file is written under a name of its own, then linked
+    // in at the lock's name, and the descriptor still names the first.
+    struct stat trava;
+    if (::stat((pasta + "/.projeto.trava").c_str(), &trava) != 0)
+      return false;
     const std::string fds = "/proc/" + std::to_string(tarn) + "/fd";
     bool segura = false;
     if (DIR* d = opendir(fds.c_str())) {
       while (dirent* e = readdir(d)) {
-        char alvo[4096];
-        const ssize_t n = readlinkat(dirfd(d), e->d_name, alvo, sizeof alvo - 1);
-        segura = segura || (n > 0 && std::string(alvo, static_cast<size_t>(n)) == trava);
+        struct stat s;
+        segura = segura || (e->d_name[0] != '.' && ::fstatat(dirfd(d), e->d_name, &s, 0) == 0 &&
+                            s.st_dev == trava.st_dev && s.st_ino == trava.st_ino);
       }
       closedir(d);
     }

@@ -87,6 +87,8 @@ protected:
     janela = std::make_unique<JanelaDoSalvar>();
     roteiro({arquivo(pasta + "/grande.pcq")});
     janela->abrirProjeto();
+    // "Abrir" reads the project as a process: until it has ended and its window gone.
+    ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
     keltest::endPendingSteps();
     ASSERT_NE(janela->projeto, nullptr);
     // Unsaved work: a new seed and a table renamed.
