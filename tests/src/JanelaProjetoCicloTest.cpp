@@ -1225,6 +1225,9 @@ TEST_F(JanelaProjetoCicloTest, AbrirProjetoGrandeLeComoProcesso)
   EXPECT_EQ(janela->projeto->getTextosRefeitos(), 0) << "the first snapshot wrote no object again";
   const std::vector<CopiaDeRecuperacao::Pedaco> primeiro = janela->projeto->instantaneo();
   janela->salvarProjeto();
+  // A project of this many files is saved as a process too.
+  esperaFim();
+  keltest::endPendingSteps();
   const auto salvos = arquivosDaPasta(pastaProjeto);
   EXPECT_EQ(salvos, pastaAntes);
   std::map<std::string, std::string> doInstantaneo;
