@@ -1165,8 +1165,9 @@ TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
       r = comoUsuario(USUARIO, [&] {
         int carregados = 0;
         std::string falhas;
-        // Until as many saves as asked, with a bound: an open refused is tried again.
-        for (int i = 0; carregados < TENTATIVAS && i < 20 * TENTATIVAS; ++i) {
+        // Until as many saves as asked, with a bound: an open refused is tried again. Where the
+        // swaps leave an open few chances, it goes on (to a far bound) until one load got through.
+        for (int i = 0; (carregados < TENTATIVAS && i < 20 * TENTATIVAS) || (carregados == 0 && i < 5000); ++i) {
           try {
             Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
             const std::string tabelas = tabelasDoProjeto(p);
