@@ -3,19 +3,10 @@
 #include "Carga.h"
 #include "Comando.h"
 #include "JanelaProcesso.h"
-#include "Relogio.h"
 #include "mensagem.h"
 #include "mostraProcesso.h"
 
 #include <utility>
-
-namespace {
-
-// While the reading runs, the loop comes back this often to show how far it got (its end wakes
-// the loop at once).
-const int64_t ACOMPANHAMENTO_MS = 50;
-
-} // namespace
 
 CargaProcesso::CargaProcesso(std::unique_ptr<Carga> c, const std::string& nome, int passagens)
     : ProcessoComFimAoFundo("Erro", ""), carga(std::move(c))
@@ -46,28 +37,15 @@ bool CargaProcesso::passoDoTrabalho()
 {
   if (!carga)
     return false;
-  if (!iniciada) {
-    iniciada = true;
-    trabalho.comeca([this] {
-      LeituraAcompanhada::Vigencia vigencia(&leitura);
-      try {
-        carga->le();
-      } catch (...) {
-        falhaLeitura = std::current_exception();
-        return false;
-      }
-      return true;
-    });
-  }
   bool ok = false;
-  switch (trabalho.acompanha(&ok)) {
-  case FimAoFundo::EM_CURSO:
-    aguardaAte(Relogio::agoraMs() + ACOMPANHAMENTO_MS);
+  if (acompanhaNaThread(trabalho, iniciada,
+                        [this] {
+                          LeituraAcompanhada::Vigencia vigencia(&leitura);
+                          carga->le();
+                          return true;
+                        },
+                        &ok, &falhaLeitura))
     return true;
-  case FimAoFundo::FEITO:
-  case FimAoFundo::NENHUM:
-    break;
-  }
   if (ok)
     completo = true;
   else

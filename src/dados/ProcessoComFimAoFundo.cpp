@@ -175,3 +175,29 @@ void ProcessoComFimAoFundo::encerraSaidas()
   } catch (...) {
   }
 }
+
+bool ProcessoComFimAoFundo::acompanhaNaThread(FimAoFundo& trabalho, bool& iniciada, std::function<bool()> corpo,
+                                              bool* feito, std::exception_ptr* falha)
+{
+  // While the work runs, the loop comes back this often to show how far it got.
+  const int64_t ACOMPANHAMENTO_MS = 50;
+  if (!iniciada) {
+    iniciada = true;
+    // The thread writes *falha; the loop reads it only once the thread is taken.
+    trabalho.comeca([corpo = std::move(corpo), falha] {
+      try {
+        return corpo();
+      } catch (...) {
+        *falha = std::current_exception();
+        return false;
+      }
+    });
+  }
+  bool ok = false;
+  if (trabalho.acompanha(&ok) == FimAoFundo::EM_CURSO) {
+    aguardaAte(Relogio::agoraMs() + ACOMPANHAMENTO_MS);
+    return true;
+  }
+  *feito = ok;
+  return false;
+}

@@ -17,6 +17,8 @@
 #include "FimAoFundo.h"
 #include "Processo.h"
 
+#include <exception>
+#include <functional>
 #include <string>
 
 class ProcessoComFimAoFundo : public Processo {
@@ -70,6 +72,13 @@ protected:
   virtual void pausaTrabalho();
   virtual void continuaTrabalho();
   virtual void paraTrabalho();
+
+  // A work done once, on a thread of its own (trabalho, which the kind joins in its end), for a
+  // kind whose steps only follow it: the first call starts corpo (iniciada notes it); then true
+  // while it runs, the step waiting a little for it (its end wakes the loop at once); false once
+  // it ended, with *feito corpo's answer and *falha what it threw (false then).
+  bool acompanhaNaThread(FimAoFundo& trabalho, bool& iniciada, std::function<bool()> corpo, bool* feito,
+                         std::exception_ptr* falha);
 
 private:
   void iniciaFim();

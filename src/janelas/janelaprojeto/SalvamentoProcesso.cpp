@@ -1,18 +1,9 @@
 #include "SalvamentoProcesso.h"
 
-#include "Relogio.h"
 #include "SalvamentoPreparado.h"
 #include "mostraProcesso.h"
 
 #include <utility>
-
-namespace {
-
-// While the files are written, the loop comes back this often to show how far the save got
-// (its end wakes the loop at once).
-const int64_t ACOMPANHAMENTO_MS = 50;
-
-} // namespace
 
 SalvamentoProcesso::SalvamentoProcesso(std::unique_ptr<SalvamentoPreparado> s, const std::string& nome, Entrega e)
     : ProcessoComFimAoFundo("Projeto", ""), salvamento(std::move(s)), entregaA(std::move(e))
@@ -40,27 +31,14 @@ SalvamentoProcesso* SalvamentoProcesso::iniciaComJanela(std::unique_ptr<Salvamen
 
 bool SalvamentoProcesso::passoDoTrabalho()
 {
-  if (!iniciada) {
-    iniciada = true;
-    trabalho.comeca([this] {
-      try {
-        salvo = salvamento->grava(parar);
-      } catch (...) {
-        falhaEscrita = std::current_exception();
-        return false;
-      }
-      return true;
-    });
-  }
   bool ok = false;
-  switch (trabalho.acompanha(&ok)) {
-  case FimAoFundo::EM_CURSO:
-    aguardaAte(Relogio::agoraMs() + ACOMPANHAMENTO_MS);
+  if (acompanhaNaThread(trabalho, iniciada,
+                        [this] {
+                          salvo = salvamento->grava(parar);
+                          return true;
+                        },
+                        &ok, &falhaEscrita))
     return true;
-  case FimAoFundo::FEITO:
-  case FimAoFundo::NENHUM:
-    break;
-  }
   if (!ok)
     falha = falhaEscrita;
   else if (salvo)
