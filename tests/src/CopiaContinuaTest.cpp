@@ -292,11 +292,13 @@ TEST_F(CopiaContinuaTest, OPrimeiroInstantaneoTomaOsTextosLidos)
   ASSERT_NE(esperado, salvo.at("lut1d_012.ocq"));
   const std::vector<CopiaDeRecuperacao::Pedaco> depois = projeto->instantaneo();
   EXPECT_EQ(projeto->getTextosRefeitos(), 1);
-  for (const CopiaDeRecuperacao::Pedaco& p : depois)
-    if (p.nome == "lut1d_012.ocq")
+  for (const CopiaDeRecuperacao::Pedaco& p : depois) {
+    if (p.nome == "lut1d_012.ocq") {
       EXPECT_EQ(p.conteudo(), esperado);
-    else if (p.nome != "campo.pcq")
+    } else if (p.nome != "campo.pcq") {
       EXPECT_EQ(p.conteudo(), salvo.at(p.nome)) << p.nome;
+    }
+  }
 }
 
 // A failed step's message on the screen runs a loop that calls the scheduler: it gives no step
