@@ -215,7 +215,7 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   t.push_back(probes);
 
   // A well refers to nothing: its file holds its trajectory and logs, and its entry is the file's
-  // name alone. The last section: a reader that knows no wells stops before it.
+  // name alone. The last kind of the file: a reader that knows no wells stops before it.
   EspecieDeObjeto pocos = especie<Poco>(Item::POCO, "Numero_de_pocos", "poco_%03d.ocq");
   pocos.opcional = true;
   pocos.removivel = true;

@@ -1,13 +1,13 @@
 // The kinds of object a project keeps, declared once: each entry says what the project, its text
 // form, its snapshot, the commands and the views need of a kind (the project keeps one list per
-// entry, at the entry's position; its section in the project file; whether the user removes it;
-// whether its objects take a 1D table; where the windows show it). The table is in the project
-// file's order: writing and reading its sections go through it in that order, so the order is
-// part of the stored format. It knows nothing of the project: the project's rules between its
-// objects (what goes with a volume, the default tables) stay the project's.
+// entry, at the entry's position; its count line and entries in the project file; whether the
+// user removes it; whether its objects take a 1D table; where the windows show it). The table is
+// in the project file's order: writing and reading go through it in that order, which the stored
+// files keep. It knows nothing of the project: the project's rules between its objects (what
+// goes with a volume, the default tables) stay the project's.
 //
 // A new kind is its class and one entry here; whatever goes through the table (the lists, the
-// sections, the snapshot, the removal, the tables' command, the pages and the browser) follows.
+// project file, the snapshot, the removal, the tables' command, the pages and the browser) follows.
 #ifndef ESPECIEDEOBJETO_H
 #define ESPECIEDEOBJETO_H
 
@@ -28,20 +28,20 @@ public:
   int tipo;
   // The entry's position in the table (the project's list of the kind is at the same one).
   int posicao = 0;
-  // The section's count line in the project file ("Numero_de_horizontes = <n>").
+  // The kind's count line in the project file ("Numero_de_horizontes = <n>").
   const char* chave;
   // The object file's name, a pattern filled with the object's number from 1 ("horizonte_%03d.ocq");
   // with umArquivo, the one file every object of the kind is written into.
   const char* padrao;
-  // Every object in one file of the kind (its count line, then each object's text) rather than a
-  // section of the project file.
+  // Every object in one file of the kind (its count line, then each object's text) rather than
+  // entries in the project file.
   bool umArquivo = false;
   // The objects before this position of the list are the program's own: neither written nor read.
   // Their numbers count in the files' names all the same.
   int primeiro = 0;
-  // Files older than this version have no section of the kind.
+  // Files older than this version have no count line of the kind.
   int desdeVersao = 0;
-  // A section older files may lack: missing at their end or before a later section's count line.
+  // A kind older files may lack: its count line missing at their end or before a later kind's.
   bool opcional = false;
   // The object is the kind's class (not only its type code).
   bool (*ehDaEspecie)(Item* item) = nullptr;
