@@ -32,8 +32,12 @@
 #include "Horizonte.h"
 #include "JanelaProjeto.h"
 #include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/AbaFatias.h"
+#include "janelaprojeto/AbaHorizontes.h"
 #include "janelaprojeto/AbaLuts1D.h"
 #include "janelaprojeto/AbaLuts2D.h"
+#include "janelaprojeto/AbaPoligonal.h"
+#include "janelaprojeto/AbaProbes.h"
 #include "janelaprojeto/AbaProjeto.h"
 #include "janelaprojeto/AbaRaios.h"
 #include "janelaprojeto/AbaSementes.h"
@@ -85,6 +89,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -294,8 +299,88 @@ public:
   using JanelaProjeto::abas;
   using JanelaProjeto::dialogo;
   using JanelaProjeto::janelaVisualizacao;
+  using JanelaProjeto::paginas;
   using JanelaProjeto::projeto;
 };
+
+// --- The windows' own lists of actions. ----------------------------------------------------------
+
+// An action's name: an entry of the project window's menu bar, a button of one of its pages, a
+// button or menu item of the main view (by its id).
+std::string acaoDoMenu(const std::string& topo, const std::string& item)
+{
+  return "Projeto | " + topo + " > " + item;
+}
+
+std::string acaoDaPagina(KelElement* pagina, const std::string& botao)
+{
+  const char* t = KelGetAttribute(pagina, "TABTITLE");
+  return std::string("página ") + (t ? t : "?") + " | " + botao;
+}
+
+std::string acaoDaVista(int id)
+{
+  return "Vista | " + std::to_string(id);
+}
+
+// The view's menu item of that title (on the program's thread).
+std::string acaoDaVistaNoMenu(Programa* p, const std::string& titulo)
+{
+  for (int id = 0; id < 256; ++id)
+    if (KelElement* e = p->janelaVisualizacao->getItemMenu(id))
+      if (const char* t = KelGetAttribute(e, "TITLE"); t && titulo == t)
+        return acaoDaVista(id);
+  return "";
+}
+
+void botoesEm(KelElement* raiz, std::vector<std::string>& titulos)
+{
+  for (KelElement* c = raiz ? raiz->firstChild : nullptr; c; c = c->nextSibling) {
+    const char* t = KelGetAttribute(c, "TITLE");
+    if (c->className == KEL_CLASS_BUTTON && t && *t)
+      titulos.push_back(t);
+    botoesEm(c, titulos);
+  }
+}
+
+// Every action the windows offer, as the windows themselves list them (on the program's thread,
+// before any run: the "Janelas" menu then lists no run's window): the project window's menu bar
+// and each of its pages' buttons, the main view's declared buttons and menu items. The name
+// leads to what the user sees (the view's ids with their titles).
+std::map<std::string, std::string> acoesDaJanela(Programa* p)
+{
+  std::map<std::string, std::string> acoes;
+  GtkWidget* barra = kelgtkMenuBarOf(kelgtkWidget(p->dialogo));
+  GList* topos = barra ? gtk_container_get_children(GTK_CONTAINER(barra)) : nullptr;
+  for (GList* t = topos; t; t = t->next) {
+    GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(t->data));
+    GList* itens = sub ? gtk_container_get_children(GTK_CONTAINER(sub)) : nullptr;
+    for (GList* i = itens; i; i = i->next)
+      if (!rotulo(GTK_WIDGET(i->data)).empty())
+        acoes[acaoDoMenu(rotulo(GTK_WIDGET(t->data)), rotulo(GTK_WIDGET(i->data)))] = "";
+    g_list_free(itens);
+  }
+  g_list_free(topos);
+  for (const auto& aba : p->paginas) {
+    KelElement* pg = aba->getPagina();
+    std::vector<std::string> titulos;
+    botoesEm(pg, titulos);
+    for (const std::string& b : titulos)
+      acoes[acaoDaPagina(pg, b)] = "";
+  }
+  for (int id = 0; id < 256; ++id) {
+    KelElement* e = p->janelaVisualizacao->getBotao(id);
+    if (!e)
+      e = p->janelaVisualizacao->getItemMenu(id);
+    // A button kept only for its command, in no bar, is nothing the user can press.
+    if (!e || !kelgtkWidget(e))
+      continue;
+    const char* t = KelGetAttribute(e, "TITLE");
+    const char* d = KelGetAttribute(e, "TIP");
+      acoes[acaoDaVista(id)] = std::string(t ? t : "") + (d && *d ? std::string(" (") + d + ")" : "");
+  }
+  return acoes;
+}
 
 // --- The walk. ---------------------------------------------------------------------------------
 
@@ -358,10 +443,14 @@ public:
   // A button of the project window's page, the window and the page brought to the front first.
   void botao(KelElement* Programa::*pagina, const std::string& titulo)
   {
+    botao(naTela([p = programa, pagina] { return p->*pagina; }), titulo);
+  }
+
+  void botao(KelElement* pg, const std::string& titulo)
+  {
     traz(kProjeto);
     Programa* p = programa;
-    GtkWidget* w = naTela([p, pagina, titulo]() -> GtkWidget* {
-      KelElement* pg = p->*pagina;
+    GtkWidget* w = naTela([p, pg, titulo]() -> GtkWidget* {
       if (!KelGetName(pg))
         KelSetHandleName(("teste_pagina_" + std::to_string(reinterpret_cast<uintptr_t>(pg))).c_str(), pg);
       KelSetAttribute(p->abas, "VALUE", KelGetName(pg));
@@ -369,13 +458,19 @@ public:
       return b ? kelgtkWidget(b) : nullptr;
     });
     ASSERT_NE(w, nullptr) << titulo;
+    feitas.insert(naTela([pg] { return acaoDaPagina(pg, ""); }) + titulo);
     std::pair<int, int> c;
     ASSERT_TRUE(esperaAte([&] { return (c = naTela([w] { return centroDe(w); })).first >= 0; }));
     clicaEm(c, 1, [w] { return naTela([w] { return (gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
   }
 
+  // What the walk did, named as acoesDaJanela names the windows' own actions.
+  std::set<std::string> feitas;
+
   // An entry of a window's menu bar: the menu opened, then its entry clicked.
-  void menu(const std::string& janela, const std::string& topo, const std::string& item)
+  // An entry of a window's menu bar (or, given sub, of that entry's submenu, the pointer held on
+  // the entry until its submenu shows): the menu opened, then its entry clicked.
+  void menu(const std::string& janela, const std::string& topo, const std::string& item, const std::string& sub = "")
   {
     traz(janela);
     const Window xid = x.janela(janela);
@@ -392,12 +487,30 @@ public:
       return achada;
     });
     ASSERT_NE(barra, nullptr) << janela;
+    if (janela == kProjeto)
+      feitas.insert(acaoDoMenu(topo, item));
+    else if (janela == kVista)
+      acaoNoMenuDaVista(item);
     GtkWidget* t = naTela([barra, topo] { return entrada(barra, topo); });
     ASSERT_NE(t, nullptr) << topo;
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
       clicaEm(naTela([t] { return centroDe(t); }));
       GtkWidget* i = nullptr;
-      if (esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; }, 10)) {
+      const std::string primeiro = sub.empty() ? item : sub;
+      if (esperaAte([&] { return (i = naTela([primeiro] { return menuAbertoCom(primeiro); })) != nullptr; }, 10)) {
+        if (!sub.empty()) {
+          const std::pair<int, int> c = naTela([i] { return centroDe(i); });
+          x.move(c.first + 20, c.second);
+          x.move(c.first, c.second);
+          ASSERT_TRUE(esperaAte([&] {
+            return naTela([i] {
+              GtkWidget* m = gtk_menu_item_get_submenu(GTK_MENU_ITEM(i));
+              return m && gtk_widget_get_mapped(m);
+            });
+          })) << "the submenu " << sub << " never showed";
+          ASSERT_TRUE(esperaAte([&] { return (i = naTela([item] { return menuAbertoCom(item); })) != nullptr; }))
+              << item;
+        }
         escolhe(i);
         return;
       }
@@ -417,6 +530,14 @@ public:
         return GTK_IS_MENU_SHELL(m) && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(m)) == i;
       });
     });
+  }
+
+  // The view's menu item of that title, when it is one (a submenu's entry is none).
+  void acaoNoMenuDaVista(const std::string& item)
+  {
+    const std::string a = naTela([p = programa, item] { return acaoDaVistaNoMenu(p, item); });
+    if (!a.empty())
+      feitas.insert(a);
   }
 
   void escolhe(const std::string& item)
@@ -984,14 +1105,18 @@ protected:
   // The program as its entry builds it (the project window, its child windows, the main loop),
   // walked through the rows by a user on a thread of its own; the last row ends it ("Sair"). The
   // report of the rows is written under the name in the test output.
-  void percorrePrograma(const std::vector<Linha>& tabela, const std::string& relatorioNome);
+  // When asked, the windows' own actions (acoesDaJanela, taken before the first row) and those
+  // the walk did.
+  void percorrePrograma(const std::vector<Linha>& tabela, const std::string& relatorioNome,
+                        std::map<std::string, std::string>* acoes = nullptr, std::set<std::string>* feitas = nullptr);
 
   pid_t servidor = -1, gerenciador = -1;
   Display* usuarioDpy = nullptr;
   std::string pasta;
 };
 
-void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, const std::string& relatorioNome)
+void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, const std::string& relatorioNome,
+                                             std::map<std::string, std::string>* acoes, std::set<std::string>* feitas)
 {
   ASSERT_EQ(KelOpen(), 0);
   KelControlsOpen();
@@ -1016,6 +1141,8 @@ void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, c
     Usuario u(programa, usuarioDpy, relatorio);
     u.x.janela(P);
     esperaAte([&] { return u.x.janela(P) != None && u.x.janela(V) != None; });
+    if (acoes)
+      *acoes = naTela([programa] { return acoesDaJanela(programa); });
     for (size_t i = 0; i < tabela.size(); ++i) {
       if (!u.percorre(tabela[i]))
         break;
@@ -1023,6 +1150,8 @@ void JanelasSobGerenciador::percorrePrograma(const std::vector<Linha>& tabela, c
       if (i + 1 < tabela.size())
         u.confereInstantaneo(tabela[i]);
     }
+    if (feitas)
+      *feitas = u.feitas;
     // The last row ("Sair") ended the program; should it still run (a row failed), its dialogs
     // are given up and its loop ended from its own thread.
     if (esperaAte([&] { return u.x.janela(P) == None; }))
@@ -1162,6 +1291,7 @@ std::function<void(Usuario&)> naVista(int id)
   return [id](Usuario& u) {
     u.traz(kVista);
     Programa* p = u.programa;
+    u.feitas.insert(acaoDaVista(id));
     u.clicaElemento([p, id] { return p->janelaVisualizacao->getBotao(id); }, "botão " + std::to_string(id));
   };
 }
@@ -1372,6 +1502,30 @@ std::function<void(Usuario&)> pelaBarra(const std::string& janela, const std::st
   return [=](Usuario& u) { u.menu(janela, topo, item); };
 }
 
+// An entry of a submenu of the main view's menu bar.
+std::function<void(Usuario&)> noSubmenuDaVista(const std::string& topo, const std::string& submenu,
+                                               const std::string& item)
+{
+  return [=](Usuario& u) { u.menu(kVista, topo, item, submenu); };
+}
+
+// A button of one of the project window's pages, by the page's class (a line of its list chosen
+// first, when linha is not 0).
+template <class A>
+std::function<void(Usuario&)> naAba(int linha, const std::string& botao)
+{
+  return [=](Usuario& u) {
+    Programa* p = u.programa;
+    KelElement* pg = naTela([p, linha] {
+      A* a = p->template aba<A>();
+      if (linha)
+        KelSetAttributeFormatted(a->getLista(), "VALUE", "%d", linha);
+      return a->getPagina();
+    });
+    u.botao(pg, botao);
+  };
+}
+
 TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
 {
   // The files the walk opens.
@@ -1445,6 +1599,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       // The project window's pages, with the project.
       {"Propriedades do arquivo", MENSAGEM, "Arquivos > Propriedades", P,
        naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Propriedades"), nullptr},
+      {"Associar arquivo", ESCOLHA, "Arquivos > Associar", P, naAba<AbaArquivos>(0, "Associar"), nullptr},
       {"Arquivo", DIALOGO, "Arquivos > Remover", P,
        naPagina(&Programa::abaArquivos, &Programa::listaArquivos, 1, "Remover"), nullptr},
       {"Atributo", DIALOGO, "Arquivos > Atributo", P,
@@ -1479,20 +1634,41 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Cópia de Lut1D_Padrao", JANELA, "Lut1D > Ok", P, nullptr, nullptr},
       {"Renomear", DIALOGO, "Luts 1D > Renomear (a tabela nova)", P,
        naPagina(&Programa::abaLuts1D, &Programa::listaLuts1D, Projeto::NUMERO_LUTS_PADRAO + 1, "Renomear"), nullptr},
+      {"Lut1D", MENSAGEM, "Luts 1D > Remover (a tabela nova)", P,
+       naAba<AbaLuts1D>(Projeto::NUMERO_LUTS_PADRAO + 1, "Remover"), nullptr},
+      {"Salvar arquivo Lut 1D", ESCOLHA, "Luts 1D > Salvar", P, naAba<AbaLuts1D>(1, "Salvar"), nullptr},
       {"Abrir arquivo Lut 1D", ESCOLHA, "Luts 1D > Carregar", P,
        naPagina(&Programa::abaLuts1D, nullptr, 0, "Carregar"), nullptr},
       {"Lut2D", DIALOGO, "Luts 2D > Nova", P, naPagina(&Programa::abaLuts2D, nullptr, 0, "Nova"),
        comCampos({"nova2d"}, "kelDataEntryOkButton")},
       {"Tabela de Cores e Opacidade 2D", JANELA, "Luts 2D > Editar", P, naPagina(&Programa::abaLuts2D, &Programa::listaLuts2D, 1, "Editar"),
        nullptr},
+      {"Renomear", DIALOGO, "Luts 2D > Renomear", P, naAba<AbaLuts2D>(1, "Renomear"), nullptr},
+      {"Lut2D", MENSAGEM, "Luts 2D > Remover", P, naAba<AbaLuts2D>(1, "Remover"), nullptr},
+      {"Salvar arquivo Lut 2D", ESCOLHA, "Luts 2D > Salvar", P, naAba<AbaLuts2D>(1, "Salvar"), nullptr},
+      {"Abrir arquivo Lut 2D", ESCOLHA, "Luts 2D > Carregar", P, naAba<AbaLuts2D>(0, "Carregar"), nullptr},
       {"Abrir arquivo de raios", ESCOLHA, "Raios > Carregar", P, naPagina(&Programa::abaRaios, nullptr, 0, "Carregar"),
        nullptr},
       // The main view's menus and buttons.
       {"Projeto", DIALOGO, "Vista: Projeto > Novo", V, pelaBarra(V, "Projeto", "Novo"), nullptr},
+      {"Projeto", DIALOGO, "Vista: botão Novo Projeto", V, naVista(28), nullptr},
+      {"Conexão com o Galmora", DIALOGO, "Vista: Projeto > Criar de Arquivo Galmora...", V,
+       pelaBarra(V, "Projeto", "Criar de Arquivo Galmora..."), nullptr},
       {"Criar projeto a partir de arquivo", ESCOLHA, "Vista: Projeto > Criar de Arquivo...", V,
        pelaBarra(V, "Projeto", "Criar de Arquivo..."), nullptr},
       {"Abrir projeto", ESCOLHA, "Vista: Projeto > Abrir...", V, pelaBarra(V, "Projeto", "Abrir..."), nullptr},
       {"Projeto", DIALOGO, "Vista: Projeto > Fechar", V, pelaBarra(V, "Projeto", "Fechar"), nullptr},
+      {"Projeto", DIALOGO, "Projeto > Fechar", P, pelaBarra(P, "Projeto", "Fechar"), nullptr},
+      {"", DIALOGO, "Janelas > Visualizacao", P, pelaBarra(P, "Janelas", "Visualizacao"), nullptr},
+      // The view's options, each undone by the next.
+      {"", DIALOGO, "Vista: Opções > Cor de fundo > Fundo Branco", V,
+       noSubmenuDaVista("Opções", "Cor de fundo", "Fundo Branco"), nullptr},
+      {"", DIALOGO, "Vista: Opções > Cor de fundo > Fundo Preto", V,
+       noSubmenuDaVista("Opções", "Cor de fundo", "Fundo Preto"), nullptr},
+      {"", DIALOGO, "Vista: Opções > Grid do Projeto > Grid Invisível", V,
+       noSubmenuDaVista("Opções", "Grid do Projeto", "Grid Invisível"), nullptr},
+      {"", DIALOGO, "Vista: Opções > Grid do Projeto > Grid Visível", V,
+       noSubmenuDaVista("Opções", "Grid do Projeto", "Grid Visível"), nullptr},
       {"Visualização Volumétrica", JANELA, "Vista: Janelas > Janela Volume...", V,
        pelaBarra(V, "Janelas", "Janela Volume..."), nullptr},
       {"Selecao de Ponto de Luz", JANELA, "Vista: Opções > Direção de Iluminação", V,
@@ -1518,6 +1694,7 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Salvar volume", ESCOLHA, "Vista: Objetos > volume > Salvar", V, naArvore("volume", "Salvar"), nullptr},
       {"Volume", MENSAGEM, "Volumes > Propriedades", P,
        naPagina(&Programa::abaVolumes, &Programa::listaVolumes, 1, "Propriedades"), nullptr},
+      {"Filtro", DIALOGO, "Volumes > Filtro", P, naAba<AbaVolumes>(1, "Filtro"), nullptr},
       // Objects made from the view's tree of objects, then looked at through their popups.
       {"Fatia", DIALOGO, "Vista: Objetos > Fatias > Criar", V, naArvore("Fatias", "Criar"), comLinha(1)},
       {"Fatia", MENSAGEM, "Fatia > Ok (a orientação)", V, nullptr,
@@ -1543,6 +1720,29 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        comCampos({"pol"}, "kelDataEntryOkButton")},
       {"Propriedades da Fatia Poligonal", MENSAGEM, "Vista: Objetos > pol > Propriedades", V,
        naArvore("pol", "Propriedades"), nullptr},
+      // The pages of the objects just made: each step of a slice, a probe or a seed is a change
+      // the copy must hold.
+      {"", DIALOGO, "Fatias > +", P, naAba<AbaFatias>(1, "+"), nullptr},
+      {"", DIALOGO, "Fatias > -", P, naAba<AbaFatias>(1, "-"), nullptr},
+      {"Fatia", MENSAGEM, "Fatias > Propriedades", P, naAba<AbaFatias>(1, "Propriedades"), nullptr},
+      {"", DIALOGO, "Probes > +", P, naAba<AbaProbes>(1, "+"), nullptr},
+      {"", DIALOGO, "Probes > -", P, naAba<AbaProbes>(1, "-"), nullptr},
+      {"Probe", MENSAGEM, "Probes > Propriedades", P, naAba<AbaProbes>(1, "Propriedades"), nullptr},
+      {"", DIALOGO, "Sementes > +", P, naAba<AbaSementes>(1, "+"), nullptr},
+      {"", DIALOGO, "Sementes > -", P, naAba<AbaSementes>(1, "-"), nullptr},
+      {"Propriedades da Poligonal", MENSAGEM, "Poligonal > Propriedades", P,
+       naAba<AbaPoligonal>(1, "Propriedades"), nullptr},
+      // A vertex added, moved and taken out again through the page's own dialogs.
+      {"Adicionar Ponto", DIALOGO, "Poligonal > + Vertice", P, naAba<AbaPoligonal>(1, "+ Vertice"),
+       comElemento("kelDataEntryOkButton")},
+      {"Selecionar ponto (inline,crossline)", DIALOGO, "Poligonal > Editar", P, naAba<AbaPoligonal>(1, "Editar"),
+       comLinha(1)},
+      {"Editar Ponto", DIALOGO, "Selecionar ponto > Ok", P, nullptr, comElemento("kelDataEntryOkButton")},
+      {"Selecionar ponto (inline,crossline)", DIALOGO, "Poligonal > - Vertice", P,
+       naAba<AbaPoligonal>(1, "- Vertice"), comLinha(1)},
+      {"Poligonal -- Selecionar Volume", DIALOGO, "Poligonal > Criar", P, naAba<AbaPoligonal>(0, "Criar"), nullptr},
+      {"Poligonal -- Selecionar Volume", DIALOGO, "Poligonal > Criar de Semente", P,
+       naAba<AbaPoligonal>(0, "Criar de Semente"), nullptr},
       {"Sementes", MENSAGEM, "Vista: Objetos > semente > Propriedades", V,
        naArvore("(40, 130, 100.000)", "Propriedades"), nullptr},
       // The colour dialog is kept between showings: shown again from another window, it belongs
@@ -1552,6 +1752,8 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"", DIALOGO, "Um horizonte e um poço no projeto", V, criaHorizonteEPoco, nullptr},
       {"Horizonte", MENSAGEM, "Vista: Objetos > horizonte > Propriedades", V, naArvore("topo", "Propriedades"),
        nullptr},
+      {"Horizontes", MENSAGEM, "Horizontes > Propriedades", P, naAba<AbaHorizontes>(1, "Propriedades"), nullptr},
+      {editor, JANELA, "Horizontes > Edição", P, naAba<AbaHorizontes>(1, "Edição"), nullptr},
       {editor, JANELA, "Vista: Objetos > horizonte > Editar", V, naArvore("topo", "Editar"), comBotao("LUT"), true},
       {"Selecciona Lut1D", DIALOGO, "Edição de Horizontes > LUT", editor, nullptr, nullptr},
       {editor, JANELA, "(de volta)", V, nullptr, comBotao("Cor"), true},
@@ -1563,6 +1765,22 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Carregar trajetoria", ESCOLHA, "Vista: Objetos > Poços > Trajetória", V, naArvore("Poços", "Trajetória"),
        nullptr},
       // The value read-out of a project goes with it: the project saved, closed, opened again.
+      // The view's modes, cameras and panel (the read-out's row after them sets what it needs;
+      // the panel is hidden and shown again), each pressed through the toolkit: they open no
+      // window, and what is checked after them is the copy, not the place of a click.
+      {"", DIALOGO, "Vista: botões de modo e de câmera", V,
+       [](Usuario& u) {
+         for (int id : {20, 18, 19, 21, 23, 22, 3, 4, 24, 25, 26, 26, 1, 2, 10, 11, 12, 13, 14, 15, 0}) {
+           u.feitas.insert(acaoDaVista(id));
+           naTela([p = u.programa, id] {
+             gtk_button_clicked(GTK_BUTTON(kelgtkWidget(p->janelaVisualizacao->getBotao(id))));
+             return 0;
+           });
+         }
+       },
+       nullptr},
+      {"", DIALOGO, "Vista: botão Salvar Projeto", V, naVista(29), nullptr},
+      {"", DIALOGO, "Vista: Projeto > Salvar", V, pelaBarra(V, "Projeto", "Salvar"), nullptr},
       {"", DIALOGO, "Vista: Consulta de Valor na fatia", V, mostraLeitura, nullptr},
       {"", DIALOGO, "Projeto > Salvar", P, pelaBarra(P, "Projeto", "Salvar"), nullptr},
       {"Projeto", MENSAGEM, "Vista: Projeto > Fechar (Ok)", V, pelaBarra(V, "Projeto", "Fechar"), comBotao("Ok")},
@@ -1580,11 +1798,37 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Renomear", DIALOGO, "Vista: Objetos > raios > Renomear", V, naArvore(&Projeto::getRaios, "Renomear"), nullptr},
       {"Raios", MENSAGEM, "Raios > Propriedades", P,
        naPagina(&Programa::abaRaios, &Programa::listaRaios, 1, "Propriedades"), nullptr},
+      {"Lut1D", DIALOGO, "Raios > Lut 1D", P, naAba<AbaRaios>(1, "Lut 1D"), comLinha(2)},
+      {"", DIALOGO, "Sementes > Remover", P, naAba<AbaSementes>(1, "Remover"), nullptr},
       // The end: "Sair", not saving.
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
   };
 
-  percorrePrograma(tabela, std::string("janelas_gerenciador_") + GetParam() + ".txt");
+  std::map<std::string, std::string> acoes;
+  std::set<std::string> feitas;
+  percorrePrograma(tabela, std::string("janelas_gerenciador_") + GetParam() + ".txt", &acoes, &feitas);
+
+  // Every action the windows list is a row of the walk (and so followed by the check of the
+  // copy against the save), or is named here with why it has none; a new command of a window
+  // fails until it is one or the other. An entry here that the walk does, or that the windows
+  // no longer list, fails too, so the list only shrinks.
+  const std::map<std::string, const char*> semLinha = {
+      {acaoDaVista(36), "ends the program, as the walk's last row (the project window's Sair) does, through the "
+                        "same question"},
+      {acaoDaVista(40), "a remote repository's session: no repository server in this walk"},
+      {"página Projeto | Desconectar", "a remote repository's session: no repository server in this walk"},
+      {"página Arquivos | Galmora", "a remote repository's session: no repository server in this walk"},
+  };
+  ASSERT_FALSE(acoes.empty()) << "the windows' actions were not read";
+  for (const auto& [acao, titulo] : acoes)
+    EXPECT_TRUE(feitas.count(acao) || semLinha.count(acao))
+        << "no row of the walk for " << acao << (titulo.empty() ? "" : " " + titulo);
+  for (const std::string& f : feitas)
+    EXPECT_TRUE(acoes.count(f)) << "the walk did " << f << ", which the windows do not list";
+  for (const auto& [acao, porque] : semLinha) {
+    EXPECT_TRUE(acoes.count(acao)) << acao << " is listed as without a row, but the windows no longer offer it";
+    EXPECT_FALSE(feitas.count(acao)) << acao << " is listed as without a row (" << porque << "), but the walk does it";
+  }
 }
 
 // The tests of a screen size are named after its width.
