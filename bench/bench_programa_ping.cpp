@@ -654,6 +654,8 @@ int main(int argc, char** argv)
   }
   for (const auto& c : cargas)
     std::printf("carga com %d objetos: %s\n", c.first, c.second.c_str());
+  std::printf("metas a 10000 objetos numa maquina quieta: maior pausa < 100 ms em cada acao, janela usavel do "
+              "Abrir < 1 s, resposta mediana do arrasto < 20 ms, 20k/10k <= 2.2\n");
 
   if (std::getenv("TARN_BENCH_MANTEM") == nullptr) {
     std::error_code erro;
