@@ -603,6 +603,10 @@ int main(int argc, char** argv)
   XSync(dpy, False);
   RecentesProprios recentes;
   const Medidas medidas = medeJanelas();
+  // The program's windows come and go between a listing of them and a look at one: an error
+  // about a window gone is no failure here (the toolkit's own handler, set as it opened, would
+  // end the bench on it).
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   char modelo[] = "/tmp/tarn_bench_ping_XXXXXX";
   const std::string raiz = mkdtemp(modelo) ? modelo : "/tmp";
 
