@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -315,7 +316,7 @@ public:
   // "Projeto" > "Abrir" with the project file typed into the chooser.
   bool abre(const std::string& pcq, Figura* f)
   {
-    const std::vector<unsigned> antes = arvore();
+    const std::vector<unsigned> antes = quieta([this] { return arvore(); });
     if (!entradaDoMenu(4))
       return falha("o menu Projeto não abriu");
     Window seletor = None;
@@ -389,7 +390,6 @@ public:
   // new name in the tree.
   bool renomeia(Figura* f)
   {
-    const std::vector<unsigned> antes = arvore();
     if (!popupDaFolha())
       return falha("o popup do horizonte não veio");
     // "Volume", "Luts 1D", "Renomear".
@@ -402,6 +402,9 @@ public:
     xdo("windowactivate --sync " + id(forma));
     xdo("key ctrl+a");
     xdo("type --delay 20 renomeado_" + std::to_string(n));
+    // The tree as it stands with its row chosen and the popup gone, drawn again where the popup
+    // and the form covered it.
+    const std::vector<unsigned> antes = quieta([this] { return arvore(); });
     const double t0 = agoraMs();
     xdo("key Return");
     if (!esperaAte([&] { return x.janela("Renomear") == None && soAsDuas() && arvore() != antes; }, PRAZO))
@@ -514,6 +517,20 @@ private:
       if (w != projeto && w != vista && x.visivel(w))
         return false;
     return true;
+  }
+
+  // The picture once it holds still: the same in three reads, each after a ping answered (the
+  // loop has had its turns to draw what was pending).
+  std::vector<unsigned> quieta(const std::function<std::vector<unsigned>()>& le)
+  {
+    std::vector<unsigned> antes = le(), agora;
+    for (int iguais = 0, voltas = 0; iguais < 3 && voltas < 1000; ++voltas) {
+      sonda->respostaApos(agoraMs());
+      agora = le();
+      iguais = agora == antes ? iguais + 1 : 0;
+      antes = agora;
+    }
+    return antes;
   }
 
   // The pixels of the view's object tree as the screen shows them.
