@@ -19,7 +19,8 @@
 // every size (the machine may be shared: the figures are what that load allowed). Nothing here
 // is a verdict; an action that could not be driven says so and the run goes on with the next
 // size. Sizes may be given on the command line (bench_programa_ping 1000); TARN_BENCH_MANTEM
-// keeps the folder of the projects and the program's output. Needs Xvfb, openbox and xdotool:
+// keeps the folder of the projects, the program's output and each size's log of pings and
+// actions (pings.txt). Needs Xvfb, openbox and xdotool:
 //   build/bench/bench_programa_ping
 #include "ApoioLaco.h"
 #include "ApoioMedida.h"
@@ -344,7 +345,7 @@ public:
       return falha("o seletor não levou o caminho");
     if (!esperaAte([&] { return soAsDuas() && arvore() != antes; }, PRAZO))
       return falha("o projeto não apareceu na árvore da vista");
-    return mede(t0, f);
+    return mede("Abrir", t0, f);
   }
 
   // A right click on the first horizon of the view's object tree, to its popup shown.
@@ -353,7 +354,7 @@ public:
     double t0 = 0;
     if (!popupDaFolha(&t0))
       return falha("o popup do horizonte não veio");
-    const bool ok = mede(t0, f);
+    const bool ok = mede("Clique direito", t0, f);
     xdo("key Escape");
     esperaAte([&] { return !menuAberto(); }, 30);
     return ok;
@@ -381,7 +382,7 @@ public:
       const double t0 = agoraMs();
       xdo(passos);
       if (esperaAte([&] { return cena() != antes; }, 10 + 20 * tentativa))
-        return mede(t0, f);
+        return mede("Arrasto", t0, f);
     }
     return falha("a vista não girou com o arrasto");
   }
@@ -409,7 +410,7 @@ public:
     xdo("key Return");
     if (!esperaAte([&] { return x.janela("Renomear") == None && soAsDuas() && arvore() != antes; }, PRAZO))
       return falha("o nome novo não apareceu na árvore");
-    return mede(t0, f);
+    return mede("Renomear horizonte", t0, f);
   }
 
   // "Projeto" > "Salvar": from Return on the entry to the project file written again and no
@@ -429,20 +430,49 @@ public:
       return falha("o menu Projeto não abriu");
     if (!esperaAte([&] { return escrito() && soAsDuas(); }, PRAZO))
       return falha("o arquivo do projeto não foi escrito");
-    return mede(t0, f);
+    return mede("Salvar", t0, f);
+  }
+
+  // Every ping of the session (when sent, how long its answer took) and every action's start
+  // and end, in ms from the first ping, into the file: where the window stopped answering can be
+  // read there.
+  void gravaRegistro(const std::string& caminho)
+  {
+    if (!sonda)
+      return;
+    const std::vector<Ping> pings = sonda->entre(0, agoraMs());
+    FILE* f = std::fopen(caminho.c_str(), "w");
+    if (!f || pings.empty()) {
+      if (f)
+        std::fclose(f);
+      return;
+    }
+    const double zero = pings.front().enviado;
+    for (const Acao& a : acoes)
+      std::fprintf(f, "acao %.1f %.1f %s\n", a.t0 - zero, a.t1 - zero, a.nome.c_str());
+    for (const Ping& p : pings)
+      std::fprintf(f, "ping %.1f %.2f\n", p.enviado - zero, p.respondido - p.enviado);
+    std::fclose(f);
   }
 
   std::string porque;
 
 private:
+  struct Acao {
+    std::string nome;
+    double t0, t1;
+  };
+  std::vector<Acao> acoes;
+
   // The figure of an action begun at t0 and done now: until the first ping sent from now on is
   // answered.
-  bool mede(double t0, Figura* f)
+  bool mede(const char* acao, double t0, Figura* f)
   {
     const double t1 = sonda->respostaApos(agoraMs());
     if (t1 == 0)
       return falha("a janela parou de responder");
     *f = figuraDe(*sonda, t0, t1);
+    acoes.push_back({acao, t0, t1});
     return true;
   }
 
@@ -642,6 +672,7 @@ int main(int argc, char** argv)
     bool ok = sessao.inicia() && sessao.abre(pcq, &f["Abrir"]) && sessao.cliqueDireito(&f["Clique direito"]) &&
               sessao.arrasta(&f["Arrasto"]) && sessao.renomeia(&f["Renomear horizonte"]) &&
               sessao.salva(pcq, &f["Salvar"]);
+    sessao.gravaRegistro(pasta + "/pings.txt");
     if (!ok)
       std::printf("  interrompido: %s (saída do programa em %s/tarn.log)\n", sessao.porque.c_str(), pasta.c_str());
     for (const char* a : ACOES) {
