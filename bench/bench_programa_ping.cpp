@@ -9,8 +9,9 @@
 //   - Abrir: from Return in the chooser to a window that answers with the project shown (the
 //     3D view's object tree holds its objects, no chooser or progress window left);
 //   - a right click on a horizon in the 3D view's object tree, to its popup shown;
-//   - a drag of the 3D view (button 1 down, 120 moves about 16 ms apart, up), with the median
-//     answer during the drag;
+//   - a drag of the 3D view in its "Observacao" mode (button 1 down, 120 moves about 16 ms
+//     apart, up), to the view turned, with the median answer during the drag (its wait holds the
+//     drag's own two seconds);
 //   - a horizon renamed from its popup ("Renomear"), from Return in the name form to the new
 //     name in the tree;
 //   - Salvar from the "Projeto" menu, from Return on the entry to the project file written and
@@ -36,6 +37,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -612,7 +620,7 @@ std::string ms(double v)
   if (v < 0)
     return "-";
   char t[32];
-  std::snprintf(t, sizeof t, "%.0f", v);
+  std::snprintf(t, sizeof t, v < 10 ? "%.1f" : "%.0f", v);
   return t;
 }
 
