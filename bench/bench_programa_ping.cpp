@@ -106,15 +106,13 @@ public:
     std::unique_lock<std::mutex> trava(m);
     double r = 0;
     mudou.wait_for(trava, std::chrono::seconds(PRAZO), [&] {
+      // One ping in flight at a time: the earliest answered of those sent from t on.
+      r = 0;
       for (auto it = pings.rbegin(); it != pings.rend() && it->enviado >= t; ++it)
         if (it->respondido > 0)
           r = it->respondido;
       return r > 0;
     });
-    // The first such answer, the pings being answered in order.
-    for (const Ping& p : pings)
-      if (p.enviado >= t && p.respondido > 0)
-        return p.respondido;
     return r;
   }
 
@@ -129,7 +127,6 @@ public:
     return r;
   }
 
-  bool semResposta() const { return !aberta; }
 
 private:
   void roda()
@@ -137,7 +134,6 @@ private:
     Display* d = XOpenDisplay(nullptr);
     if (!d)
       return;
-    aberta = true;
     const Window raiz = DefaultRootWindow(d);
     // The answers come to the root window, as to a window manager.
     XSelectInput(d, raiz, SubstructureNotifyMask);
@@ -185,7 +181,7 @@ private:
   }
 
   Window alvo;
-  std::atomic<bool> fim{false}, aberta{false};
+  std::atomic<bool> fim{false};
   std::mutex m;
   std::condition_variable mudou;
   std::vector<Ping> pings;
@@ -298,7 +294,7 @@ public:
     tarn = filho([&] { execl("/bin/sh", "sh", "-c", comando.c_str(), static_cast<char*>(nullptr)); });
     if (tarn <= 0)
       return falha("o programa não partiu");
-    if (!esperaAte([&] { return (projeto = x.janela(kProjeto)) != None && (vista = x.janela(kVista)) != None; },
+    if (!esperaAte([&] { return (projeto = doPrograma(kProjeto)) != None && (vista = doPrograma(kVista)) != None; },
                    PRAZO))
       return falha("as janelas do programa não vieram");
     Atom* protocolos = nullptr;
@@ -528,6 +524,19 @@ private:
     return false;
   }
 
+  // The program's window of the title on the screen (by its process: the windows this bench
+  // measured bore the same titles), or None.
+  Window doPrograma(const char* titulo)
+  {
+    for (Window w : x.clientes())
+      if (x.emoldurada(w) && x.titulo(w) == titulo) {
+        const std::vector<long> processo = x.propriedade(w, "_NET_WM_PID");
+        if (!processo.empty() && processo[0] == tarn)
+          return w;
+      }
+    return None;
+  }
+
   // Whether one of the program's popup menus is on the screen.
   bool menuAberto()
   {
@@ -658,6 +667,10 @@ int main(int argc, char** argv)
   XSync(dpy, False);
   RecentesProprios recentes;
   const Medidas medidas = medeJanelas();
+  if (medidas.arvoreY <= 0 || medidas.canvasL <= 0 || medidas.observacaoY <= 0) {
+    std::fprintf(stderr, "a janela da vista não pôde ser medida (árvore, canvas, botão \"Observacao\")\n");
+    return 1;
+  }
   // The program's windows come and go between a listing of them and a look at one: an error
   // about a window gone is no failure here (the toolkit's own handler, set as it opened, would
   // end the bench on it).
