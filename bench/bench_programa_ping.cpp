@@ -344,6 +344,9 @@ public:
       t0 = agoraMs();
       xdo("key Return");
       esperaAte([&] { return x.janela("Abrir projeto") == None; }, 10 + 10 * tentativa);
+      // A window held by the open keeps its chooser on the screen: the path is typed again only
+      // once the window answers with the chooser still there.
+      sonda->respostaApos(agoraMs());
     }
     if (x.janela("Abrir projeto") != None)
       return falha("o seletor não levou o caminho");
@@ -385,7 +388,8 @@ public:
       const std::vector<unsigned> antes = cena();
       const double t0 = agoraMs();
       xdo(passos);
-      if (esperaAte([&] { return cena() != antes; }, 10 + 20 * tentativa))
+      if (esperaAte([&] { return cena() != antes; }, 10 + 20 * tentativa) ||
+          (sonda->respostaApos(agoraMs()) > 0 && cena() != antes))
         return mede("Arrasto", t0, f);
     }
     return falha("a vista não girou com o arrasto");
@@ -493,7 +497,8 @@ private:
     for (int tentativa = 0; tentativa < 4; ++tentativa) {
       xdo("windowactivate --sync " + id(projeto));
       xdo("key Escape F10");
-      if (!esperaAte([&] { return menuAberto(); }, 10 + 10 * tentativa))
+      if (!esperaAte([&] { return menuAberto(); }, 10 + 10 * tentativa) &&
+          !(sonda->respostaApos(agoraMs()) > 0 && menuAberto()))
         continue;
       std::string teclas = "key";
       for (int i = 0; i < entrada; ++i)
@@ -518,6 +523,9 @@ private:
         *t0 = agoraMs();
       xdo("click 3");
       if (esperaAte([&] { return menuAberto(); }, 10 + 20 * tentativa))
+        return true;
+      // Clicked again only once the window answers without the popup.
+      if (sonda->respostaApos(agoraMs()) > 0 && menuAberto())
         return true;
       xdo("key Escape");
     }
