@@ -66,7 +66,7 @@ const char kVista[] = "Janela de Visualizacao";
 // A tree row's height in the object tree, as the toolkit draws it.
 const int ALTURA_LINHA = 18;
 // Generous bounds for a wait on a loaded machine: a step that takes longer has failed.
-const int PRAZO = 300;
+const int PRAZO = 600;
 
 double agoraMs()
 {
