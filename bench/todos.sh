@@ -37,6 +37,8 @@ corre "bench_abrir_projeto" "$x" "$b/bench_abrir_projeto"
 corre "bench_zep" "$b/bench_zep"
 corre "bench_vv" "$x" "$b/bench_vv"
 corre "bench_tarn_inicio" "$x" "$b/bench_tarn_inicio"
+# Its own X server and openbox: not under with-xvfb.
+corre "bench_programa_ping" "$b/bench_programa_ping"
 corre "bench_projeto_salva" env TARN_BENCH_PASTA="$build/bench-projeto-salva" "$b/bench_projeto_salva"
 corre "bench_instantaneo" env TARN_BENCH_PASTA="$build/bench-instantaneo" "$b/bench_instantaneo"
 # The figures of the whole runs gathered from the log: the Envelope's seconds per GB beside the
@@ -47,6 +49,7 @@ corre "bench_instantaneo" env TARN_BENCH_PASTA="$build/bench-instantaneo" "$b/be
 # the step that made it and the goal, each with its load; the recovery copy's cost; the opening of
 # projects of 1,000 to 20,000 objects (the time to a usable window and the longest pause); the
 # geometry scan of short traces and against the page cache, and the CPU per sample and the loop's
-# gaps beside a CPU hog.
-resumo=$(grep -E "segundos por GB|maior pausa do laco|maiores pausas do laco|Abrir projeto|copia de recuperacao de|meta pausas do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
+# gaps beside a CPU hog; the real program's answers to its pings during Abrir, a right click, a
+# drag of the view, a horizon renamed and Salvar, with their growth from 10,000 to 20,000 objects.
+resumo=$(grep -E "^(Abrir|Clique direito|Arrasto|Renomear horizonte|Salvar) +(janela usavel|espera|maior pausa|resposta mediana)|^carga com|segundos por GB|maior pausa do laco|maiores pausas do laco|Abrir projeto|copia de recuperacao de|meta pausas do laco|maior intervalo do laco|BM_FiltroPelaJanela|eigenstructure over inlines|amostras \([0-9]+ tracos\)|pelo cache de paginas|ao lado da carga|meta CPU por amostra|meta varredura" "$log")
 printf '=== resumo: segundos por GB e maiores pausas do laco, com o passo de cada uma\n%s\n' "$resumo" | tee -a "$log"
