@@ -352,6 +352,13 @@ void JanelaProjeto::renomeia(Item* item)
     item->setNome(nome);
 }
 
+void JanelaProjeto::atualizaResumo()
+{
+  const std::string texto = aba<AbaProjeto>()->atualiza();
+  if (janelaVisualizacao)
+    janelaVisualizacao->setResumoProjeto(projeto ? texto.c_str() : nullptr);
+}
+
 void JanelaProjeto::atualizaAbaProjeto()
 {
   // The surface window's objects belong to the project that was shown: its list lets them go.

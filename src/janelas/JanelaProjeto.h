@@ -123,6 +123,9 @@ public:
   // The Projeto page's summary, the connection buttons and the ten lists brought in line with
   // the open project, or with the absence of one; the main view's scene rebuilt from it.
   void atualizaAbaProjeto();
+  // Only the Projeto page's summary and the main view's copy of it (what a save changes: the
+  // saved state), without refilling lists or rebuilding the scene.
+  void atualizaResumo();
   // The ten tab lists refilled from the open project (emptied without one).
   void atualizaListas();
   // The list of the page of a kind of item (an Item code) refilled from the project; a kind no

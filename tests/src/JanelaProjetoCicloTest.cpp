@@ -19,6 +19,8 @@
 #include "LeituraAcompanhada.h"
 #include "janelaprojeto/AbaProjeto.h"
 #include "janelaprojeto/AbaArquivos.h"
+#include "janelaprojeto/AbaSementes.h"
+#include "janelaprojeto/AbaVolumes.h"
 #include "Processo.h"
 #include "Projeto.h"
 #include "ScnKelView.h"
@@ -633,6 +635,39 @@ void JanelaProjetoCicloTest::abreESalva(const std::string& nome)
   EXPECT_TRUE(janela->fecharProjeto());
   keltest::endPendingSteps();
   EXPECT_STREQ(vista->getRotuloEixo(), "TEMPO") << "no project";
+}
+
+// A save changes no object the windows show, so it refills nothing, but one that drops the
+// volumes without a file (after "Sim" to the warning) takes them off the Volumes page and out of
+// the main view at once; the other pages keep their lines.
+TEST_F(JanelaProjetoCicloTest, SalvarQueDescartaVolumesTiraOsDasPaginas)
+{
+  criaProjeto("descarte", GRID);
+  ASSERT_NE(janela->projeto, nullptr);
+  janela->projeto->adicionaSemente(new Semente(5, 12, 100.0f));
+  VolumeUChar* semArquivo = new VolumeUChar(2, 2, 2);
+  semArquivo->setNome("sem_arquivo");
+  janela->projeto->adicionaVolume(semArquivo);
+  janela->atualizaAbaProjeto();
+  KelElement* volumes = janela->aba<AbaVolumes>()->getLista();
+  KelElement* sementes = janela->aba<AbaSementes>()->getLista();
+  ASSERT_EQ(str(KelGetAttribute(volumes, "1")), "sem_arquivo");
+  const std::string semente = str(KelGetAttribute(sementes, "1"));
+  ASSERT_FALSE(semente.empty());
+  JanelaVisualizacao* vista = janela->getJanelaVisualizacao();
+  ASSERT_NE(vista->getManipulaveis()->get(static_cast<unsigned>(semArquivo->ScnManipulatable::getId())), nullptr);
+
+  roteiro({alarme("Projeto", 1)});
+  janela->salvarProjeto();
+  keltest::endPendingSteps();
+  EXPECT_EQ(std::string(janela->mensagem).rfind("sem_arquivo\n", 0), 0u) << janela->mensagem;
+  EXPECT_EQ(janela->projeto->getVolumes()->getNumero(), 0);
+  EXPECT_EQ(KelGetAttribute(volumes, "1"), nullptr) << "the dropped volume is still on the Volumes page";
+  EXPECT_EQ(str(KelGetAttribute(sementes, "1")), semente);
+  EXPECT_EQ(resumo().rfind("Projeto: descarte\n", 0), 0u) << resumo();
+  roteiro({alarme("Projeto", 1)});
+  EXPECT_TRUE(janela->fecharProjeto());
+  keltest::endPendingSteps();
 }
 
 // The main view's camera as it frames the scene: projection times model-view.

@@ -523,9 +523,9 @@ void FluxosDoProjeto::salvarProjeto()
   copiaTexto(mensagem, TAMANHO_MENSAGEM, texto.c_str());
   if (KelAlarm("Projeto", texto.c_str(), "Sim", "Não", nullptr) != 1)
     return;
-  // The project announces each object it drops, and the view lets it go before it is deleted.
+  // The project announces each object it drops, and the view lets it go before it is deleted;
+  // the save refills the pages.
   salvamento.salva();
-  janelaProjeto.atualizaAbaProjeto();
   if (janelaVisualizacao)
     janelaVisualizacao->redesenha();
 }

@@ -27,18 +27,28 @@ bool SalvamentoDoProjeto::salvaComCursor()
   // Saving drops the volumes without files and their slices: their textures go in the context
   // they were made in.
   tornaCorrenteVisualizacao();
+  const int volumes = projeto->getVolumes()->getNumero();
   try {
     projeto->salva();
   } catch (ExcecaoBase& e) {
     cursorNormal();
     // Saving failed: said so, never taken for done.
     KelMessage("Projeto", e.getMensagem());
+    atualizaSeDescartou(volumes);
     return false;
   }
   cursorNormal();
+  atualizaSeDescartou(volumes);
   // A recovered project is no longer marked as not saved.
-  janelaProjeto.atualizaAbaProjeto();
+  janelaProjeto.atualizaResumo();
   return true;
+}
+
+void SalvamentoDoProjeto::atualizaSeDescartou(int volumesAntes)
+{
+  // The pages follow the project only when refilled: those the dropped volumes were on are.
+  if (projeto && projeto->getVolumes()->getNumero() != volumesAntes)
+    janelaProjeto.atualizaAbaProjeto();
 }
 
 void SalvamentoDoProjeto::salva()
@@ -46,6 +56,7 @@ void SalvamentoDoProjeto::salva()
   cursorOcupado();
   tornaCorrenteVisualizacao();
   std::unique_ptr<SalvamentoPreparado> preparado;
+  const int volumes = projeto->getVolumes()->getNumero();
   try {
     preparado = projeto->preparaSalvamento();
     if (preparado->getTotal() <= ARQUIVOS_EM_PROCESSO) {
@@ -57,11 +68,13 @@ void SalvamentoDoProjeto::salva()
   } catch (ExcecaoBase& e) {
     cursorNormal();
     KelMessage("Projeto", e.getMensagem());
+    atualizaSeDescartou(volumes);
     return;
   }
   cursorNormal();
+  atualizaSeDescartou(volumes);
   if (!preparado) {
-    janelaProjeto.atualizaAbaProjeto();
+    janelaProjeto.atualizaResumo();
     return;
   }
   // The project cannot be closed while a process runs: the one saved is still the one open at
@@ -79,7 +92,7 @@ void SalvamentoDoProjeto::salva()
     if (projeto != salvo)
       return;
     salvo->concluiSalvamento(base);
-    janelaProjeto.atualizaAbaProjeto();
+    janelaProjeto.atualizaResumo();
   };
   SalvamentoProcesso::iniciaComJanela(std::move(preparado), std::string("Salvar projeto ") + projeto->getNome(),
                                       &janelaProjeto, "Projeto", entrega);

@@ -28,6 +28,12 @@ public:
   static const size_t ARQUIVOS_EM_PROCESSO = 200;
   // The names of the volumes without a file, one per line.
   std::string volumesSemArquivo();
+
+private:
+  // After a save, which changes no object the windows show but may have dropped the volumes
+  // without a file (and what was made of them): the windows refilled when the volumes were
+  // fewer than volumesAntes; the summary is the caller's.
+  void atualizaSeDescartou(int volumesAntes);
 };
 
 #endif
