@@ -43,8 +43,6 @@ SALAS = ("src",)
 # The cycles known and not yet broken, each named, with the classes (paths without extension) it
 # runs through. Each is to break and then to leave this list; no other cycle may come in.
 CONHECIDOS = {
-    # A 2D transfer function and its regions.
-    "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
     # A horizon, its points, its drawing and its filling.
     "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
                   "src/cena/PreenchimentoDeHorizonte"],
