@@ -43,9 +43,6 @@ SALAS = ("src",)
 # The cycles known and not yet broken, each named, with the classes (paths without extension) it
 # runs through. Each is to break and then to leave this list; no other cycle may come in.
 CONHECIDOS = {
-    # A horizon, its points, its drawing and its filling.
-    "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
-                  "src/cena/PreenchimentoDeHorizonte"],
     # The project and its writing, reading and recovery.
     "projeto": ["src/projeto/EscritaDoProjeto", "src/projeto/LeituraDoProjeto", "src/projeto/Projeto",
                 "src/projeto/RecuperacaoDoProjeto"],
