@@ -42,11 +42,7 @@ PARTES = {
 SALAS = ("src",)
 # The cycles known and not yet broken, each named, with the classes (paths without extension) it
 # runs through. Each is to break and then to leave this list; no other cycle may come in.
-CONHECIDOS = {
-    # The project and its writing, reading and recovery.
-    "projeto": ["src/projeto/EscritaDoProjeto", "src/projeto/LeituraDoProjeto", "src/projeto/Projeto",
-                "src/projeto/RecuperacaoDoProjeto"],
-}
+CONHECIDOS = {}
 # The folders whose includes of parts are checked: the program. The tests and the benchmarks
 # drive the parts as the user does, so they may include them.
 FONTES = ("src",)
