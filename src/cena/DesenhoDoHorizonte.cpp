@@ -2,7 +2,6 @@
 #include "DesenhoDoHorizonte.h"
 
 #include "GridVolumetrico.h"
-#include "Horizonte.h"
 #include "Lut1D.h"
 #include "TexturasDeTabelas.h"
 
@@ -26,15 +25,13 @@ struct DesenhoDoHorizonte::MalhaGL {
   std::vector<GLuint> indices;
 };
 
-const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, Horizonte& h, const Nos& nos)
+const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, const Nos& nos)
 {
   if (!malhas[forma])
     malhas[forma].reset(new MalhaGL());
   MalhaGL& m = *malhas[forma];
-  int incrementoInline, incrementoCrossline;
-  h.getIncrementos(&incrementoInline, &incrementoCrossline);
-  const int di = std::max(1, incrementoInline), dc = std::max(1, incrementoCrossline);
-  const GridVolumetrico& grid = *std::as_const(h).getGrid();
+  const int di = std::max(1, nos.incrementoInline), dc = std::max(1, nos.incrementoCrossline);
+  const GridVolumetrico& grid = *nos.grid;
   const float t0 = grid.getTempoInicial(), t1 = grid.getTempoFinal();
   const int linhas = nos.linhas, colunas = nos.colunas;
   auto no = [colunas](int linha, int coluna) { return static_cast<int64_t>(linha) * colunas + coluna; };
@@ -119,9 +116,9 @@ const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, Horizont
   return m;
 }
 
-void DesenhoDoHorizonte::desenhaMalha(int forma, Horizonte& h, const Nos& nos, bool comNormais, bool texturizado)
+void DesenhoDoHorizonte::desenhaMalha(int forma, const Nos& nos, bool comNormais, bool texturizado)
 {
-  const MalhaGL& m = malha(forma, h, nos);
+  const MalhaGL& m = malha(forma, nos);
   if (m.indices.empty())
     return;
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -145,9 +142,8 @@ void DesenhoDoHorizonte::desenhaMalha(int forma, Horizonte& h, const Nos& nos, b
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void DesenhoDoHorizonte::empilhaReticulado(Horizonte& h)
+void DesenhoDoHorizonte::empilhaReticulado(const GridVolumetrico& grid)
 {
-  const GridVolumetrico& grid = *std::as_const(h).getGrid();
   // A vertex (height, column, row) lands on the scene point (height, crossline, inline).
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -170,10 +166,10 @@ void DesenhoDoHorizonte::abreSerie()
 // A change of what the context holds between draws costs the driver a new look at its whole
 // setting on the next draw, even when the setting comes back to the one before: only what
 // differs from the horizon before is set.
-void DesenhoDoHorizonte::desenhaNaSerie(Horizonte& h, const Nos& nos, Serie& serie)
+void DesenhoDoHorizonte::desenhaNaSerie(const Nos& nos, Serie& serie)
 {
-  Lut1D* lut = h.getLut1D();
-  const int visualizacao = h.getVisualizacao();
+  Lut1D* lut = nos.lut;
+  const int visualizacao = nos.visualizacao;
   const bool texturizado = lut != nullptr;
   if (serie.textura != int{texturizado}) {
     if (texturizado)
@@ -189,7 +185,7 @@ void DesenhoDoHorizonte::desenhaNaSerie(Horizonte& h, const Nos& nos, Serie& ser
     TexturasDeTabelas::vincula(*lut);
     serie.vinculada = true;
   }
-  empilhaReticulado(h);
+  empilhaReticulado(*nos.grid);
   if (visualizacao == 0 || visualizacao == 1) {
     const int alfa = visualizacao == 0;
     if (serie.alfa != alfa) {
@@ -201,7 +197,7 @@ void DesenhoDoHorizonte::desenhaNaSerie(Horizonte& h, const Nos& nos, Serie& ser
       }
       serie.alfa = alfa;
     }
-    desenhaMalha(visualizacao, h, nos, true, texturizado);
+    desenhaMalha(visualizacao, nos, true, texturizado);
   }
   glPopMatrix();
 }
@@ -218,45 +214,38 @@ void DesenhoDoHorizonte::fechaSerie(const Serie& serie)
   glDisable(GL_NORMALIZE);
 }
 
-void DesenhoDoHorizonte::desenhaSelecao(Horizonte& h, const Nos& nos)
+void DesenhoDoHorizonte::desenhaSelecao(const Nos& nos, unsigned int id, unsigned int tipo)
 {
   if (nos.atributos == nullptr)
     return;
   glPushAttrib(GL_TRANSFORM_BIT);
-  empilhaReticulado(h);
-  glPushName(static_cast<GLuint>(h.ScnManipulatable::getId()));
-  glPushName(static_cast<GLuint>(h.getTipo()));
-  desenhaMalha(1, h, nos, false, false);
+  empilhaReticulado(*nos.grid);
+  glPushName(static_cast<GLuint>(id));
+  glPushName(static_cast<GLuint>(tipo));
+  desenhaMalha(1, nos, false, false);
   glPopName();
   glPopName();
   glPopMatrix();
   glPopAttrib();
 }
 
-void DesenhoDoHorizonte::desenhaCurvasDeNivel(const Horizonte& h)
+void DesenhoDoHorizonte::desenhaCurvasDeNivel(const std::vector<Curva>& curvas)
 {
   glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_1D);
   glDisable(GL_TEXTURE_2D);
   glLineWidth(4);
-  for (int k = 0; k < Horizonte::MAXIMO_CURVAS; ++k) {
-    float nivel;
-    bool ativa;
-    int numero;
-    const float* segmentos;
-    h.getCurvaDeNivel(k, &nivel, &ativa, &numero, &segmentos);
-    if (!ativa || segmentos == nullptr)
-      continue;
-    if (h.getCurvaDeNivelSelecionada(k))
+  for (const Curva& curva : curvas) {
+    if (curva.selecionada)
       glColor3f(1, 0, 0);
     else
       glColor3f(0, 0, 0);
     glBegin(GL_LINES);
-    for (int s = 0; s < numero; ++s) {
-      const float* p = segmentos + 4 * s;
-      glVertex3f(nivel, p[0], p[1]);
-      glVertex3f(nivel, p[2], p[3]);
+    for (int s = 0; s < curva.numero; ++s) {
+      const float* p = curva.segmentos + 4 * s;
+      glVertex3f(curva.nivel, p[0], p[1]);
+      glVertex3f(curva.nivel, p[2], p[3]);
     }
     glEnd();
   }

@@ -1,19 +1,22 @@
 // The drawing of a horizon in the 3D view: the two surface forms (0 by value, 1 by height) as
 // vertex and index arrays, rebuilt when the nodes, the increments or the time range changed
-// since they were made, the selection names, and the contour lines. It reads the horizon's
-// per-node arrays as the horizon hands them, and the rest through its public operations.
+// since they were made, the selection names, and the contour lines. The horizon owns its drawing
+// and hands it all it reads: the drawing knows no horizon.
 #ifndef DESENHODOHORIZONTE_H
 #define DESENHODOHORIZONTE_H
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-class Horizonte;
+class GridVolumetrico;
+class Lut1D;
 
 class DesenhoDoHorizonte {
 public:
   // The horizon's per-node arrays (node (r, c) is element r * colunas + c), read only, and the
-  // count of their changes.
+  // count of their changes; then what the surface is drawn with: the display increments, the
+  // lattice's grid, the colour table (null: none) and the mode (0 by value, 1 by height).
   struct Nos {
     const float* alturas;
     const float* alturasVertices;
@@ -23,6 +26,18 @@ public:
     const float* normalZ;
     int linhas, colunas;
     uint64_t versao;
+    int incrementoInline, incrementoCrossline;
+    const GridVolumetrico* grid;
+    Lut1D* lut;
+    int visualizacao;
+  };
+  // An active contour entry: its level, its segments (x column, y row, two points each) and
+  // whether it is the selected one.
+  struct Curva {
+    float nivel;
+    int numero;
+    const float* segmentos;
+    bool selecionada;
   };
 
   DesenhoDoHorizonte();
@@ -43,18 +58,19 @@ public:
   // made once; each horizon (one with nodes) drawn in it, only what differs from the one before
   // set; the setting undone at the end.
   static void abreSerie();
-  void desenhaNaSerie(Horizonte& h, const Nos& nos, Serie& serie);
+  void desenhaNaSerie(const Nos& nos, Serie& serie);
   static void fechaSerie(const Serie& serie);
-  // See Horizonte::desenhaSelecao and desenhaCurvasDeNivel.
-  void desenhaSelecao(Horizonte& h, const Nos& nos);
-  static void desenhaCurvasDeNivel(const Horizonte& h);
+  // See Horizonte::desenhaSelecao (the horizon's view id and kind are the names) and
+  // desenhaCurvasDeNivel.
+  void desenhaSelecao(const Nos& nos, unsigned int id, unsigned int tipo);
+  static void desenhaCurvasDeNivel(const std::vector<Curva>& curvas);
 
 private:
   struct MalhaGL;
-  const MalhaGL& malha(int forma, Horizonte& h, const Nos& nos);
-  void desenhaMalha(int forma, Horizonte& h, const Nos& nos, bool comNormais, bool texturizado);
+  const MalhaGL& malha(int forma, const Nos& nos);
+  void desenhaMalha(int forma, const Nos& nos, bool comNormais, bool texturizado);
   // Pushes the modelview matrix and maps the lattice onto the scene.
-  static void empilhaReticulado(Horizonte& h);
+  static void empilhaReticulado(const GridVolumetrico& grid);
 
   std::unique_ptr<MalhaGL> malhas[2];
 };

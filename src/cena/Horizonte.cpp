@@ -12,8 +12,6 @@
 #include "GravacaoArquivo.h"
 #include "LocalidadeC.h"
 #include "Lut1D.h"
-#include "PontosDeHorizonte.h"
-#include "PreenchimentoDeHorizonte.h"
 #include "TextoPersistente.h"
 #include "VolumeUChar.h"
 #include "geraCurvasDeNivel.h"
@@ -559,26 +557,6 @@ bool Horizonte::carregaCorpo(FILE* arquivo)
   return true;
 }
 
-bool Horizonte::exportaInlineCrosslineZ(const char* caminho, std::string* erro)
-{
-  return PontosDeHorizonte::exportaInlineCrosslineZ(*this, caminho, erro);
-}
-
-bool Horizonte::exportaXYZ(const GridVolumetrico* g, const char* caminho, std::string* erro)
-{
-  return PontosDeHorizonte::exportaXYZ(*this, g, caminho, erro);
-}
-
-Horizonte* Horizonte::importaInlineCrosslineZ(const char* caminho)
-{
-  return PontosDeHorizonte::importaInlineCrosslineZ(caminho, novoIndefinido);
-}
-
-Horizonte* Horizonte::importaXYZ(const GridVolumetrico* g, const char* caminho)
-{
-  return PontosDeHorizonte::importaXYZ(g, caminho, novoIndefinido);
-}
-
 Horizonte* Horizonte::compoe(Horizonte** outros, int numero)
 {
   GridVolumetrico g(grid);
@@ -667,12 +645,6 @@ bool Horizonte::setVolume(VolumeUChar* v)
     }
   nosAlterados();
   return true;
-}
-
-void Horizonte::editaNo(int coluna, int r)
-{
-  const MudancasDoTexto::Aviso aviso(this);
-  PreenchimentoDeHorizonte::preenche(*this, coluna, r);
 }
 
 // ---- the mesh ----
@@ -852,7 +824,7 @@ void Horizonte::desenhaEmSerie(const std::vector<Horizonte*>& horizontes, Opcoes
     aberta = true;
     if (!h->desenho)
       h->desenho.reset(new DesenhoDoHorizonte());
-    h->desenho->desenhaNaSerie(*h, h->nosDoDesenho(), serie);
+    h->desenho->desenhaNaSerie(h->nosDoDesenho(), serie);
   }
   if (aberta)
     DesenhoDoHorizonte::fechaSerie(serie);
@@ -862,15 +834,21 @@ void Horizonte::desenhaSelecao(OpcoesDesenho*)
 {
   if (!desenho)
     desenho.reset(new DesenhoDoHorizonte());
-  desenho->desenhaSelecao(*this, nosDoDesenho());
+  desenho->desenhaSelecao(nosDoDesenho(), static_cast<unsigned int>(ScnManipulatable::getId()),
+                          static_cast<unsigned int>(getTipo()));
 }
 
 DesenhoDoHorizonte::Nos Horizonte::nosDoDesenho() const
 {
-  return {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao};
+  return {alturas, alturasVertices, atributos, normalX, normalY, normalZ, linhas, colunas, versao,
+          incrementoInline, incrementoCrossline, &grid, lut, visualizacao};
 }
 
 void Horizonte::desenhaCurvasDeNivel()
 {
-  DesenhoDoHorizonte::desenhaCurvasDeNivel(*this);
+  std::vector<DesenhoDoHorizonte::Curva> ativas;
+  for (const CurvaDeNivel& c : curvas)
+    if (c.ativa && c.segmentos != nullptr)
+      ativas.push_back({c.nivel, c.numero, c.segmentos, c.cor == 1});
+  DesenhoDoHorizonte::desenhaCurvasDeNivel(ativas);
 }

@@ -7,9 +7,10 @@
 // Node (r, c) is element r * columns + c of every per-node array; row r is inline first + r *
 // inline increment, column c crossline first + c * crossline increment.
 //
-// The class holds the lattice, its contours and its mesh; its text files of points
-// (PontosDeHorizonte), the fill of a hole (PreenchimentoDeHorizonte) and its drawing
-// (DesenhoDoHorizonte) are rooms of their own, which reach it through its public operations.
+// The class holds the lattice, its contours and its mesh. Its drawing (DesenhoDoHorizonte) is a
+// room of its own that the horizon owns and hands what it reads; its text files of points
+// (PontosDeHorizonte) and the fill of a hole (PreenchimentoDeHorizonte) stand above it and reach
+// it through its public operations.
 #ifndef HORIZONTE_H
 #define HORIZONTE_H
 
@@ -61,15 +62,6 @@ public:
   // Reads a body. False when the grid block is cut short, the lattice cannot be allocated, or
   // a node line names a node off the lattice or gives fewer than three numbers.
   bool carregaCorpo(FILE* arquivo);
-  // One line per defined node: "inline crossline height", or map "x y height" through the
-  // grid given. Written like salva: false, with the reason, when the file could not be written.
-  bool exportaInlineCrosslineZ(const char* caminho, std::string* erro = nullptr);
-  bool exportaXYZ(const GridVolumetrico* grid, const char* caminho, std::string* erro = nullptr);
-  // A new horizon from "inline crossline height" lines, or from map "x y height" lines placed
-  // on the grid given (points off it are skipped); null when the file does not open, holds no
-  // usable point, or its lattice cannot be allocated. Its name is the path.
-  static Horizonte* importaInlineCrosslineZ(const char* caminho);
-  static Horizonte* importaXYZ(const GridVolumetrico* grid, const char* caminho);
   // A new horizon holding this one and the others on one lattice; later ones overwrite
   // earlier ones and this one overwrites all. Null when their line increments differ or the
   // lattice cannot be allocated.
@@ -77,6 +69,8 @@ public:
 
   // Copies the grid and allocates its lattice (see alocaNos).
   bool setGrid(const GridVolumetrico& g);
+  // A horizon on the grid with every node undefined; null when the lattice cannot be held.
+  static Horizonte* novoIndefinido(const GridVolumetrico& g);
   // Allocates the per-node arrays (kept when both counts are the current ones); false, with no
   // arrays, when they cannot be held. A new lattice has every node undefined (attribute -1,
   // height -1).
@@ -141,10 +135,6 @@ public:
   // defined had before. Every node is read again when one of those heights was at an end of the
   // range (it may have been the only one there) or when the range had no node.
   void atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, const std::vector<float>& substituidas);
-  // Fills the hole around the undefined node (column, rows - r): heights from the nearest
-  // defined nodes along its row and column, weighted by the inverse square distance; a node
-  // with none stays undefined.
-  void editaNo(int coluna, int r);
   void desenha(OpcoesDesenho* opcoes) override;
   // The horizons drawn one after another, each as desenha draws it, in one setting of the context
   // made for them all: a view of thousands of horizons spends its frame on them, not on turning
@@ -191,8 +181,6 @@ private:
   bool dentro(int linha, int coluna) const;
   int64_t no(int linha, int coluna) const { return static_cast<int64_t>(linha) * colunas + coluna; }
   bool definido(int linha, int coluna) const { return atributos[no(linha, coluna)] >= 0; }
-  // A horizon on the grid with every node undefined; null when the lattice cannot be held.
-  static Horizonte* novoIndefinido(const GridVolumetrico& g);
 
   VolumeUChar* volume;
   float* normalZ;

@@ -125,8 +125,7 @@ using LeitorDePonto = std::function<int(FILE*, int*, int*, float*)>;
 
 // Two passes over the points: the first finds the lattice, the second sets its nodes (attribute
 // 127); the horizon is named after the path.
-Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, const LeitorDePonto& le,
-                   Horizonte* (*novo)(const GridVolumetrico&))
+Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, const LeitorDePonto& le)
 {
   FILE* f = abreStreamParaLeitura(caminho);
   if (f == nullptr)
@@ -138,7 +137,7 @@ Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, c
   while ((lido = le(f, &il, &xl, &t)) >= 0)
     if (lido > 0)
       faixas.acrescenta(il, xl, t, minimoTempo);
-  Horizonte* h = faixas.vazio ? nullptr : novo(faixas.grid());
+  Horizonte* h = faixas.vazio ? nullptr : Horizonte::novoIndefinido(faixas.grid());
   if (h != nullptr) {
     std::rewind(f);
     while ((lido = le(f, &il, &xl, &t)) >= 0)
@@ -156,7 +155,7 @@ Horizonte* importa(const char* caminho, double passoTempo, double minimoTempo, c
 
 } // namespace
 
-Horizonte* PontosDeHorizonte::importaInlineCrosslineZ(const char* caminho, Novo novo)
+Horizonte* PontosDeHorizonte::importaInlineCrosslineZ(const char* caminho)
 {
   auto le = [](FILE* f, int* il, int* xl, float* t) {
     float i, x;
@@ -166,10 +165,10 @@ Horizonte* PontosDeHorizonte::importaInlineCrosslineZ(const char* caminho, Novo 
     *xl = TextoPersistente::truncaInteiro(x);
     return 1;
   };
-  return importa(caminho, 10000.0, 0.0, le, novo);
+  return importa(caminho, 10000.0, 0.0, le);
 }
 
-Horizonte* PontosDeHorizonte::importaXYZ(const GridVolumetrico* g, const char* caminho, Novo novo)
+Horizonte* PontosDeHorizonte::importaXYZ(const GridVolumetrico* g, const char* caminho)
 {
   auto le = [g](FILE* f, int* il, int* xl, float* t) {
     double x, y, z;
@@ -179,5 +178,5 @@ Horizonte* PontosDeHorizonte::importaXYZ(const GridVolumetrico* g, const char* c
     *t = static_cast<float>(z);
     return dentroDoGrid(g, *il, *xl) ? 1 : 0;
   };
-  return importa(caminho, 100000.0, 0.01, le, novo);
+  return importa(caminho, 100000.0, 0.01, le);
 }

@@ -11,14 +11,16 @@ class Horizonte;
 
 class PontosDeHorizonte {
 public:
-  // Makes a horizon on a grid with every node undefined; null when the lattice cannot be held.
-  using Novo = Horizonte* (*)(const GridVolumetrico&);
-
-  // See Horizonte::exportaInlineCrosslineZ, exportaXYZ, importaInlineCrosslineZ, importaXYZ.
-  static bool exportaInlineCrosslineZ(Horizonte& h, const char* caminho, std::string* erro);
-  static bool exportaXYZ(Horizonte& h, const GridVolumetrico* g, const char* caminho, std::string* erro);
-  static Horizonte* importaInlineCrosslineZ(const char* caminho, Novo novo);
-  static Horizonte* importaXYZ(const GridVolumetrico* g, const char* caminho, Novo novo);
+  // One line per defined node: "inline crossline height", or map "x y height" through the grid
+  // given. Written whole or not at all (GravacaoArquivo): false, with the reason in erro when
+  // given, when the file could not be written; the old file is then unchanged.
+  static bool exportaInlineCrosslineZ(Horizonte& h, const char* caminho, std::string* erro = nullptr);
+  static bool exportaXYZ(Horizonte& h, const GridVolumetrico* g, const char* caminho, std::string* erro = nullptr);
+  // A new horizon from "inline crossline height" lines, or from map "x y height" lines placed on
+  // the grid given (points off it are skipped); null when the file does not open, holds no usable
+  // point, or its lattice cannot be allocated. Its name is the path.
+  static Horizonte* importaInlineCrosslineZ(const char* caminho);
+  static Horizonte* importaXYZ(const GridVolumetrico* g, const char* caminho);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "MudancasDoTexto.h"
 #include "VolumeUChar.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ const int MARCADO = -127;
 
 void PreenchimentoDeHorizonte::preenche(Horizonte& h, int coluna, int r)
 {
+  const MudancasDoTexto::Aviso aviso(&h);
   const int linhas = h.getLinhas(), colunas = h.getColunas();
   auto dentro = [linhas, colunas](int i, int j) { return i >= 0 && i < linhas && j >= 0 && j < colunas; };
   const int linha = linhas - r;

@@ -9,7 +9,9 @@ class Horizonte;
 
 class PreenchimentoDeHorizonte {
 public:
-  // See Horizonte::editaNo.
+  // Fills the hole around the undefined node (column, rows - r): heights from the nearest
+  // defined nodes along its row and column, weighted by the inverse square distance; a node
+  // with none stays undefined. The horizon tells of its change (MudancasDoTexto) at the end.
   static void preenche(Horizonte& h, int coluna, int r);
 };
 

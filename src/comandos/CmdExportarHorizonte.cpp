@@ -1,6 +1,7 @@
 #include "CmdExportarHorizonte.h"
 
 #include "Horizonte.h"
+#include "PontosDeHorizonte.h"
 #include "Projeto.h"
 #include "dialogosHorizonte.h"
 #include "mensagem.h"
@@ -23,8 +24,9 @@ void CmdExportarHorizonte::executa()
   if (!aceitaArquivoDeSaida(projeto, caminho, "Horizonte"))
     return;
   std::string erro;
-  const bool escrito = formato == 0 ? horizonte->exportaInlineCrosslineZ(caminho.c_str(), &erro)
-                                    : horizonte->exportaXYZ(projeto->getGrid(), caminho.c_str(), &erro);
+  const bool escrito =
+      formato == 0 ? PontosDeHorizonte::exportaInlineCrosslineZ(*horizonte, caminho.c_str(), &erro)
+                   : PontosDeHorizonte::exportaXYZ(*horizonte, projeto->getGrid(), caminho.c_str(), &erro);
   if (!escrito)
     mostraMensagem("Horizonte", erro.c_str());
 }

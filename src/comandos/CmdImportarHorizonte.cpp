@@ -5,6 +5,7 @@
 #include "CargaProcesso.h"
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "PontosDeHorizonte.h"
 #include "Projeto.h"
 #include "dialogosHorizonte.h"
 
@@ -27,8 +28,8 @@ void CmdImportarHorizonte::executa()
   GridVolumetrico grid;
   projeto->copiaGrid(&grid);
   std::unique_ptr<Carga> carga(new CargaHorizonte(projeto, caminho, [formato, grid](const std::string& c) {
-    return std::unique_ptr<Horizonte>(formato == 0 ? Horizonte::importaInlineCrosslineZ(c.c_str())
-                                                   : Horizonte::importaXYZ(&grid, c.c_str()));
+    return std::unique_ptr<Horizonte>(formato == 0 ? PontosDeHorizonte::importaInlineCrosslineZ(c.c_str())
+                                                   : PontosDeHorizonte::importaXYZ(&grid, c.c_str()));
   }));
   // The importers go over the points twice: once for the lattice, once for the nodes.
   processo = CargaProcesso::iniciaComJanela(std::move(carga), "Importar horizonte " + caminho, dono, "Horizonte", 2);

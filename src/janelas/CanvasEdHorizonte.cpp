@@ -7,6 +7,7 @@
 #include "Janela.h"
 #include "Lista.h"
 #include "Lut1D.h"
+#include "PreenchimentoDeHorizonte.h"
 #include "Projeto.h"
 #include "VolumeUChar.h"
 #include "controleComImagem.h"
@@ -572,7 +573,7 @@ void CanvasEdHorizonte::preencheNo(int x, int yb)
   if (visao != VISAO_TEMPO || !editavel || !dentroImagem(k, r))
     return;
   // The horizon counts this row from the map's top: row r shows node ih - 1 - r.
-  horizonte->editaNo(k, r + 1);
+  PreenchimentoDeHorizonte::preenche(*horizonte, k, r + 1);
   reportar = 1;
   repinta();
   reportar = 0;

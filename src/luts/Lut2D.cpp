@@ -11,6 +11,7 @@
 #include "MudancasDoTexto.h"
 #include "Poligono.h"
 #include "Regiao.h"
+#include "Retangulo.h"
 #include "TextoPersistente.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ const char* Lut2D::leCorpo(FILE* f)
     return "num_regioes";
   for (int k = 0; k < numRegioes; ++k) {
     // A region the factory cannot make leaves the stream out of step: the list ends there.
-    Regiao* r = Regiao::criaDeArquivo(f);
+    Regiao* r = leRegiao(f);
     if (r == nullptr)
       break;
     Poligono* p = dynamic_cast<Poligono*>(r);
@@ -401,6 +402,21 @@ TVector<Regiao*>& Lut2D::getRegioes()
 {
   const MudancasDoTexto::Aviso aviso(this);
   return regioes;
+}
+
+Regiao* Lut2D::leRegiao(FILE* arquivo)
+{
+  int codigo = 0;
+  {
+    LocalidadeC localidade;
+    if (arquivo == nullptr || std::fscanf(arquivo, "%d\n", &codigo) != 1)
+      return nullptr;
+  }
+  if (codigo == Regiao::RETANGULO)
+    return new Retangulo(arquivo);
+  if (codigo == Regiao::POLIGONO)
+    return new Poligono(arquivo);
+  return nullptr;
 }
 
 Lut2D::Edicao::~Edicao()

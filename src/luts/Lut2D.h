@@ -27,6 +27,7 @@
 #include "Item.h"
 #include "MarcaCor.h"
 #include "Observavel.h"
+#include "OpacidadeDaTabela.h"
 #include "lista/tvector.h"
 
 #include <cstdio>
@@ -36,11 +37,8 @@
 class Lut1D;
 class Regiao;
 
-class Lut2D : public Item, public Observavel {
+class Lut2D : public Item, public Observavel, public OpacidadeDaTabela {
 public:
-  // The largest side a body may describe.
-  static constexpr int TAMANHO_MAXIMO = 4096;
-
   // 0 x 0 cells, no marks, no regions.
   Lut2D();
   // N1 x N2 cells; column i is the grey trunc(i x 255 / (N1 - 1) + 0.5) in every row (grey 0
@@ -79,12 +77,12 @@ public:
   // text could not be taken (the table's text is then written each time).
   bool marcaDoTexto(MarcaDoTexto& marca) override;
 
-  int getTamanho1() const;
-  int getTamanho2() const;
+  int getTamanho1() const override;
+  int getTamanho2() const override;
   // Components 0.0 to 1.0 times 255, truncated and kept within 0 to 255.
   void setCor(int i, int j, float r, float g, float b);
   void setCorBytes(int i, int j, unsigned char r, unsigned char g, unsigned char b);
-  void setOpacidade(int i, int j, float valor);
+  void setOpacidade(int i, int j, float valor) override;
   void setOpacidadeByte(int i, int j, unsigned char valor);
   void setCorOpacidade(int i, int j, float r, float g, float b, float opacidade);
   void setCorOpacidadeBytes(int i, int j, unsigned char r, unsigned char g, unsigned char b,
@@ -93,7 +91,7 @@ public:
   void getCorOpacidade(int i, int j, float* r, float* g, float* b, float* opacidade) const;
   void getCorOpacidadeBytes(int i, int j, unsigned char* r, unsigned char* g, unsigned char* b,
                             unsigned char* opacidade) const;
-  float getOpacidade(int i, int j) const;
+  float getOpacidade(int i, int j) const override;
   // The cells themselves: N1 x N2 quadruples red, green, blue, opacity.
   unsigned char* getBufferRGBA();
   // Every cell's opacity becomes its base opacity.
@@ -107,6 +105,9 @@ public:
   void recalculaCores(int eixo);
   // The region list, changed in place by the editor; the table deletes its regions.
   TVector<Regiao*>& getRegioes();
+  // The region whose type line comes next in the stream (a rectangle or a polygon, in its text
+  // form), or null when that line does not read or names another type.
+  static Regiao* leRegiao(FILE* arquivo);
 
   // An edit of the regions and marks through references: the table tells of its change (to the
   // recovery copy's snapshot, MudancasDoTexto) when the edit ends, after the caller has written.

@@ -1,7 +1,7 @@
 #include "Poligono.h"
 
 #include "LocalidadeC.h"
-#include "Lut2D.h"
+#include "OpacidadeDaTabela.h"
 #include "TextoPersistente.h"
 #include "gr.h"
 
@@ -384,17 +384,17 @@ bool Poligono::teclado(int tecla)
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-void Poligono::aplicaOpacidade(Lut2D* tabela)
+void Poligono::aplicaOpacidade(OpacidadeDaTabela* tabela)
 {
   pintaOpacidade(tabela);
 }
 
-void Poligono::multiplicaOpacidade(Lut2D* tabela)
+void Poligono::multiplicaOpacidade(OpacidadeDaTabela* tabela)
 {
   pintaOpacidade(tabela);
 }
 
-void Poligono::pintaOpacidade(Lut2D* tabela)
+void Poligono::pintaOpacidade(OpacidadeDaTabela* tabela)
 {
   if (tabela == nullptr || altura == -1.0f || vertices.getNumero() < 3)
     return;

@@ -40,8 +40,8 @@ public:
   bool iniciaArraste(double x, double y) override;
   bool arrasta(double x, double y) override;
   bool terminaArraste(double x, double y) override;
-  void aplicaOpacidade(Lut2D* tabela) override;
-  void multiplicaOpacidade(Lut2D* tabela) override;
+  void aplicaOpacidade(OpacidadeDaTabela* tabela) override;
+  void multiplicaOpacidade(OpacidadeDaTabela* tabela) override;
   bool teclado(int tecla) override;
 
   // Under construction: near the last vertex nothing (false); near the first one with more than
@@ -65,7 +65,7 @@ public:
   void getLimites(double* xmin, double* xmax, double* ymin, double* ymax) const;
 
 private:
-  void pintaOpacidade(Lut2D* tabela);
+  void pintaOpacidade(OpacidadeDaTabela* tabela);
   // The outline through the vertices, those selected at (sx, sy) when mover is set, all shifted
   // by (dx, dy); closed or open.
   void desenhaContorno(double dx, double dy, bool fechado, bool moverSelecionados = false, double sx = 0,

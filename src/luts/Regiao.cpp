@@ -2,28 +2,11 @@
 
 #include "EditorRegiao.h"
 #include "LocalidadeC.h"
-#include "Lut2D.h"
-#include "Poligono.h"
-#include "Retangulo.h"
+#include "OpacidadeDaTabela.h"
 #include "gr.h"
 
 #include <algorithm>
 #include <cmath>
-
-Regiao* Regiao::criaDeArquivo(FILE* arquivo)
-{
-  int codigo = 0;
-  {
-    LocalidadeC localidade;
-    if (arquivo == nullptr || std::fscanf(arquivo, "%d\n", &codigo) != 1)
-      return nullptr;
-  }
-  if (codigo == RETANGULO)
-    return new Retangulo(arquivo);
-  if (codigo == POLIGONO)
-    return new Poligono(arquivo);
-  return nullptr;
-}
 
 Regiao::Regiao() : Regiao(0, 0) {}
 
@@ -40,8 +23,8 @@ Regiao::Regiao(FILE* arquivo) : Regiao()
   for (int k = 0; k < 4; ++k)
     if (std::fscanf(arquivo, "%d\n", &valores[k]) != 1)
       break;
-  n1 = std::clamp(valores[0], 0, Lut2D::TAMANHO_MAXIMO);
-  n2 = std::clamp(valores[1], 0, Lut2D::TAMANHO_MAXIMO);
+  n1 = std::clamp(valores[0], 0, OpacidadeDaTabela::TAMANHO_MAXIMO);
+  n2 = std::clamp(valores[1], 0, OpacidadeDaTabela::TAMANHO_MAXIMO);
   selecionada = valores[2] != 0 ? 1 : 0;
   modo = valores[3];
 }

@@ -17,7 +17,7 @@
 #include <cstdio>
 
 class EditorRegiao;
-class Lut2D;
+class OpacidadeDaTabela;
 
 class Regiao {
 public:
@@ -25,10 +25,6 @@ public:
   enum { SUBSTITUI = 1, MULTIPLICA = 2 };
   // How near, in table units, a point must lie to pick an outline, a corner or a vertex.
   static constexpr int TOLERANCIA = 3;
-
-  // The region whose type line comes next in the stream, or null when that line does not read
-  // or names another type.
-  static Regiao* criaDeArquivo(FILE* arquivo);
 
   // N1 = N2 = 0, not selected, mode 1, height and fraction unset.
   Regiao();
@@ -59,8 +55,8 @@ public:
   virtual void setAltura(float altura);
   virtual void setFracao(float fracao);
   // Paints the profile into the table's opacity: replacing it, or multiplied into it.
-  virtual void aplicaOpacidade(Lut2D* tabela) = 0;
-  virtual void multiplicaOpacidade(Lut2D* tabela) = 0;
+  virtual void aplicaOpacidade(OpacidadeDaTabela* tabela) = 0;
+  virtual void multiplicaOpacidade(OpacidadeDaTabela* tabela) = 0;
   // Hands the region to the editor's trapezoid dialog and opens it.
   virtual void editaParametros(EditorRegiao* dialogo);
   // Arrow keys (up 328, left 331, right 333, down 336) move the region one unit while it stays

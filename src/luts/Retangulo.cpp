@@ -1,7 +1,7 @@
 #include "Retangulo.h"
 
 #include "LocalidadeC.h"
-#include "Lut2D.h"
+#include "OpacidadeDaTabela.h"
 #include "TextoPersistente.h"
 #include "gr.h"
 
@@ -260,17 +260,17 @@ bool Retangulo::teclado(int tecla)
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-void Retangulo::aplicaOpacidade(Lut2D* tabela)
+void Retangulo::aplicaOpacidade(OpacidadeDaTabela* tabela)
 {
   pinta(tabela, false);
 }
 
-void Retangulo::multiplicaOpacidade(Lut2D* tabela)
+void Retangulo::multiplicaOpacidade(OpacidadeDaTabela* tabela)
 {
   pinta(tabela, true);
 }
 
-void Retangulo::pinta(Lut2D* tabela, bool multiplica)
+void Retangulo::pinta(OpacidadeDaTabela* tabela, bool multiplica)
 {
   if (tabela == nullptr || fracao == -1.0f)
     return;

@@ -30,8 +30,8 @@ public:
   bool iniciaArraste(double x, double y) override;
   bool arrasta(double x, double y) override;
   bool terminaArraste(double x, double y) override;
-  void aplicaOpacidade(Lut2D* tabela) override;
-  void multiplicaOpacidade(Lut2D* tabela) override;
+  void aplicaOpacidade(OpacidadeDaTabela* tabela) override;
+  void multiplicaOpacidade(OpacidadeDaTabela* tabela) override;
   bool teclado(int tecla) override;
 
   // Stores the corners and puts them in order.
@@ -47,7 +47,7 @@ public:
   bool cantoFixo(double x, double y, double* fixoX, double* fixoY) const;
 
 private:
-  void pinta(Lut2D* tabela, bool multiplica);
+  void pinta(OpacidadeDaTabela* tabela, bool multiplica);
   void desenhaDeslocado(double dx, double dy);
   // Resizing: the point clamped to the table, the band from the fixed corner to the last point
   // erased, and the point kept as the last.

@@ -3,20 +3,21 @@
 #include "DestinoDoProjeto.h"
 #include "EntradaDeixada.h"
 #include "EspecieDeObjeto.h"
+#include "GridVolumetrico.h"
 #include "Item.h"
 #include "Lista.h"
 #include "LocalidadeC.h"
-#include "Projeto.h"
+#include "ConteudoDoProjeto.h"
 
 #include <algorithm>
 #include <vector>
 
-EscritaDoProjeto::EscritaDoProjeto(Projeto& projeto, DestinoDoProjeto& destino, FILE* f)
+EscritaDoProjeto::EscritaDoProjeto(ConteudoDoProjeto& projeto, DestinoDoProjeto& destino, FILE* f)
     : projeto(projeto), g(destino), f(f)
 {
 }
 
-void EscritaDoProjeto::escreve(Projeto& projeto, DestinoDoProjeto& g)
+void EscritaDoProjeto::escreve(ConteudoDoProjeto& projeto, DestinoDoProjeto& g)
 {
   LocalidadeC localidade;
   const std::string nome = projeto.getNome();
@@ -24,7 +25,7 @@ void EscritaDoProjeto::escreve(Projeto& projeto, DestinoDoProjeto& g)
   FILE* fg = g.abre(nome + ".grid");
   projeto.getGrid()->imprime(fg);
   g.fecha(fg);
-  std::fprintf(f, "versao = %d\n", Projeto::VERSAO);
+  std::fprintf(f, "versao = %d\n", ConteudoDoProjeto::VERSAO);
   EscritaDoProjeto escrita(projeto, g, f);
   escrita.salvaDadosConexao();
   std::fprintf(f, "eixo_x = %s\n", projeto.getEixoX());
@@ -71,8 +72,8 @@ void EscritaDoProjeto::salvaDadosConexao()
 {
   if (!projeto.isRemoto())
     return;
-  char servidor[Projeto::TAMANHO_TEXTO], porta[Projeto::TAMANHO_TEXTO], usuario[Projeto::TAMANHO_TEXTO],
-      senha[Projeto::TAMANHO_TEXTO];
+  const int N = ConteudoDoProjeto::TAMANHO_TEXTO;
+  char servidor[N], porta[N], usuario[N], senha[N];
   projeto.getDadosConexao(servidor, porta, usuario, senha);
   std::fprintf(f, "galmora\n%s\n%s\n%s\n", servidor, porta, usuario);
 }

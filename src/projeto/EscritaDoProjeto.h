@@ -1,7 +1,7 @@
 // The project's text form, written: the project file ("<name>.pcq": the version, the remote
 // block, the sample axis, then one section per kind of object (EspecieDeObjeto, in the table's
 // order), each its count and per object its file name and reference lines), the grid ("<name>.grid") and every object's file, all through
-// a destination (the folder or memory). It reads the project through its public operations only.
+// a destination (the folder or memory). It reads the project through ConteudoDoProjeto only.
 #ifndef ESCRITADOPROJETO_H
 #define ESCRITADOPROJETO_H
 
@@ -11,7 +11,7 @@
 class DestinoDoProjeto;
 class EspecieDeObjeto;
 class Item;
-class Projeto;
+class ConteudoDoProjeto;
 
 class EscritaDoProjeto {
 public:
@@ -20,10 +20,10 @@ public:
   // horizon on it is written without its volume. The entries the load left out
   // (Projeto::getDeixadas) are listed again in their sections as they were, their files kept as
   // they are (DestinoDoProjeto::mantem): no object written takes one of their names.
-  static void escreve(Projeto& projeto, DestinoDoProjeto& destino);
+  static void escreve(ConteudoDoProjeto& projeto, DestinoDoProjeto& destino);
 
 private:
-  EscritaDoProjeto(Projeto& projeto, DestinoDoProjeto& destino, FILE* f);
+  EscritaDoProjeto(ConteudoDoProjeto& projeto, DestinoDoProjeto& destino, FILE* f);
   void salvaDadosConexao();
   // A kind's section: its count line, then per object the lines before its file's name, the name
   // and its references; the objects the kind does not write are left out.
@@ -38,7 +38,7 @@ private:
   int contaDeixadas(const char* chave) const;
   void escreveDeixadas(const char* chave, int posicao, bool ateOFim = false);
 
-  Projeto& projeto;
+  ConteudoDoProjeto& projeto;
   DestinoDoProjeto& g;
   // The project file.
   FILE* f;

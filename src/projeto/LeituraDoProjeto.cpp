@@ -16,6 +16,7 @@
 #include "Horizonte.h"
 #include "Item.h"
 #include "LeituraAcompanhada.h"
+#include "Lista.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
 #include "Poco.h"
@@ -156,7 +157,7 @@ bool leituraParada()
 
 } // namespace
 
-LeituraDoProjeto::LeituraDoProjeto(Projeto& projeto, FonteDoProjeto& fonte, const std::string& arquivoProjeto)
+LeituraDoProjeto::LeituraDoProjeto(ConteudoDoProjeto& projeto, FonteDoProjeto& fonte, const std::string& arquivoProjeto)
     : projeto(projeto), fonte(fonte), pasta(projeto.getDiretorio()), arquivoProjeto(arquivoProjeto)
 {
 }
@@ -180,7 +181,7 @@ bool LeituraDoProjeto::leDadosConexao(FILE* f, char* servidor, char* porta, char
     return false;
   }
   for (char* valor : {servidor, porta, usuario}) {
-    if (TextoPersistente::leLinha(f, valor, Projeto::TAMANHO_TEXTO) == nullptr)
+    if (TextoPersistente::leLinha(f, valor, ConteudoDoProjeto::TAMANHO_TEXTO) == nullptr)
       valor[0] = '\0';
   }
   return true;
@@ -190,10 +191,10 @@ void LeituraDoProjeto::leEixoX(FILE* f, char* eixo)
 {
   long posicao = std::ftell(f);
   std::string linha;
-  char chave[TextoPersistente::TAMANHO_PALAVRA], valor[Projeto::TAMANHO_EIXO];
+  char chave[TextoPersistente::TAMANHO_PALAVRA], valor[ConteudoDoProjeto::TAMANHO_EIXO];
   if (proximaLinha(f, &linha) && std::sscanf(linha.c_str(), "%255s = %15s", chave, valor) == 2 &&
       std::strcmp(chave, "eixo_x") == 0)
-    copiaTextoLimitado(eixo, valor, Projeto::TAMANHO_EIXO);
+    copiaTextoLimitado(eixo, valor, ConteudoDoProjeto::TAMANHO_EIXO);
   else
     std::fseek(f, posicao, SEEK_SET);
 }
@@ -410,7 +411,7 @@ auto LeituraDoProjeto::constroiOuDeixa(const ArquivoAberto& o, const std::string
     // after the load, every object would cost the open a second time. Only a file of this
     // version's text (a copy holds what this version writes) and not a volume file (whose mark
     // every snapshot takes again).
-    if (projeto.isSomenteLeitura() || Item::getVersaoCarga() != Projeto::VERSAO ||
+    if (projeto.isSomenteLeitura() || Item::getVersaoCarga() != ConteudoDoProjeto::VERSAO ||
         std::strcmp(entrada.chave, "Numero_de_arquivos") == 0)
       return constroi(o.get());
     if (lido)
@@ -508,8 +509,8 @@ void LeituraDoProjeto::carregaArquivos(FILE* f)
         return new ArquivoSegY(g);
       if (std::strcmp(classe, "ArquivoDVP") == 0)
         return new ArquivoDVP(g);
-      char servidor[Projeto::TAMANHO_TEXTO], porta[Projeto::TAMANHO_TEXTO], usuario[Projeto::TAMANHO_TEXTO],
-          senha[Projeto::TAMANHO_TEXTO];
+      const int N = ConteudoDoProjeto::TAMANHO_TEXTO;
+      char servidor[N], porta[N], usuario[N], senha[N];
       projeto.getDadosConexao(servidor, porta, usuario, senha);
       return new ArquivoGDVP(g, projeto.getSistemaArquivos(), usuario, senha, servidor, porta);
     });

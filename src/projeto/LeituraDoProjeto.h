@@ -1,13 +1,13 @@
 // The project's text form, read: the head of the project file (its version, the remote block,
 // the sample axis), the grid, and the sections of objects, each object built from its own file
-// and added to the project through its public operations. The files come from a source (the
+// and added to the project through ConteudoDoProjeto. The files come from a source (the
 // folder or a recovery copy); a failure names the file (and, in the project file, the line), so
 // that the user knows which one is damaged.
 #ifndef LEITURADOPROJETO_H
 #define LEITURADOPROJETO_H
 
 #include "EntradaDeixada.h"
-#include "Projeto.h"
+#include "ConteudoDoProjeto.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,15 +24,16 @@ class VolumeUChar;
 class LeituraDoProjeto {
 public:
   // arquivoProjeto: the project file's path, which the messages of a damaged one name.
-  LeituraDoProjeto(Projeto& projeto, FonteDoProjeto& fonte, const std::string& arquivoProjeto);
+  LeituraDoProjeto(ConteudoDoProjeto& projeto, FonteDoProjeto& fonte, const std::string& arquivoProjeto);
 
   // The version line that opens a project file ("versao = <n>", or "VERSAO"): false when the
   // first line that is not blank is not one.
   static bool leVersao(FILE* f, int* versao);
   // The remote block that may follow the version: true with the server, the port and the user
-  // (buffers of Projeto::TAMANHO_TEXTO bytes); without it, false with the stream where it was.
+  // (buffers of ConteudoDoProjeto::TAMANHO_TEXTO bytes); without it, false with the stream where
+  // it was.
   static bool leDadosConexao(FILE* f, char* servidor, char* porta, char* usuario);
-  // The sample axis's line when it comes next, into eixo (Projeto::TAMANHO_EIXO bytes);
+  // The sample axis's line when it comes next, into eixo (ConteudoDoProjeto::TAMANHO_EIXO bytes);
   // without it, the stream where it was and eixo as it was.
   static void leEixoX(FILE* f, char* eixo);
 
@@ -62,7 +63,7 @@ public:
   void leCena(FILE* f, int versao);
 
 private:
-  using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
+  using ArquivoAberto = std::unique_ptr<FILE, ConteudoDoProjeto::FechaArquivo>;
 
   // An entry of a section as its lines read: the lines before its object file's name, the name
   // line, the lines after it.
@@ -134,7 +135,7 @@ private:
   // The line (from 1) of a text file where the text at or after a byte position begins.
   long linhaDoTexto(const std::string& caminho, long posicao);
 
-  Projeto& projeto;
+  ConteudoDoProjeto& projeto;
   FonteDoProjeto& fonte;
   // The project's folder.
   const std::string pasta;

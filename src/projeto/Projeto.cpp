@@ -64,12 +64,6 @@ using ArquivoAberto = std::unique_ptr<FILE, Projeto::FechaArquivo>;
 
 } // namespace
 
-void Projeto::FechaArquivo::operator()(FILE* f) const
-{
-  if (f != nullptr)
-    std::fclose(f);
-}
-
 Projeto::Projeto()
 {
   inicia();

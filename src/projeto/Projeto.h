@@ -19,13 +19,15 @@
 //
 // The class is the model: its lists, the rules between its objects, its connection, its lock. Its
 // other jobs are rooms of their own, each reaching it through its public operations: the text
-// form (EscritaDoProjeto, LeituraDoProjeto, reading from a FonteDoProjeto), the folder's names
+// form (EscritaDoProjeto, LeituraDoProjeto, reading from a FonteDoProjeto; they and the recovery
+// copy's room see the project as its ConteudoDoProjeto), the folder's names
 // and a save into it (PastaDoProjeto through DestinoPasta), the snapshot and the recovery copies
 // (RecuperacaoDoProjeto through DestinoMemoria), the default tables (LutsPadrao).
 #ifndef PROJETO_H
 #define PROJETO_H
 
 #include "GravacaoConjunto.h"
+#include "ConteudoDoProjeto.h"
 #include "CopiaDeRecuperacao.h"
 #include "EntradaDeixada.h"
 #include "GridVolumetrico.h"
@@ -62,12 +64,8 @@ namespace zepapi {
 class ZEPFileSystem;
 }
 
-class Projeto : public Observavel {
+class Projeto : public Observavel, public ConteudoDoProjeto {
 public:
-  static const int TAMANHO_TEXTO = 256;
-  static const int TAMANHO_EIXO = 16;
-  // The version every save writes.
-  static const int VERSAO = 8;
   // The default tables at the start of the 1D list.
   static const int NUMERO_LUTS_PADRAO = 10;
 
@@ -112,17 +110,17 @@ public:
   // (remote files opened through it remain usable).
   ~Projeto() override;
 
-  const char* getNome() const;
-  const char* getDiretorio() const;
-  const char* getEixoX() const;
+  const char* getNome() const override;
+  const char* getDiretorio() const override;
+  const char* getEixoX() const override;
   void setEixoX(const char* eixo);
-  GridVolumetrico* getGrid();
+  GridVolumetrico* getGrid() override;
   void copiaGrid(GridVolumetrico* destino) const;
-  Lut1D* getLut1DPadrao() const;
+  Lut1D* getLut1DPadrao() const override;
   // The version read by the last load.
   int getVersao() const;
   // Opened read-only: every save is refused.
-  bool isSomenteLeitura() const;
+  bool isSomenteLeitura() const override;
   // Loaded from a recovery copy and not saved since.
   bool isRecuperado() const;
   // What the last load found changed in the volume files since the project was saved, one
@@ -131,42 +129,42 @@ public:
   const std::string& getAvisosCarga() const;
   // The entries of the project file whose objects the last load left out, in the file's order.
   // Every save lists them again, each in its section, and neither writes nor removes their files.
-  const std::vector<EntradaDeixada>& getDeixadas() const;
+  const std::vector<EntradaDeixada>& getDeixadas() const override;
   // An entry left out by the load under way (LeituraDoProjeto); its notice joins getAvisosCarga.
-  void deixaDeFora(const EntradaDeixada& entrada);
+  void deixaDeFora(const EntradaDeixada& entrada) override;
   // The text an object of the load under way was just read from (LeituraDoProjeto): the recovery
   // copy's first snapshot takes it as the object's text rather than write the object again, unless
   // the object told of a change since. Kept only for a project opened for writing.
-  void textoLido(Item* objeto, std::shared_ptr<const std::string> texto);
+  void textoLido(Item* objeto, std::shared_ptr<const std::string> texto) override;
 
   // The lists, to read: they change only through the operations below, each of which tells the
   // recovery copy's snapshot that the project's list changed.
-  const Lista* getArquivos() const;
-  const Lista* getVolumes() const;
+  const Lista* getArquivos() const override;
+  const Lista* getVolumes() const override;
   const Lista* getHorizontes() const;
   const Lista* getFatias() const;
   const Lista* getPoligonais() const;
   const Lista* getRaios() const;
   const Lista* getPocos() const;
-  const Lista* getLuts1D() const;
+  const Lista* getLuts1D() const override;
   const Lista* getLuts2D() const;
   const Lista* getSementes() const;
   const Lista* getProbes() const;
   // The list of a kind (EspecieDeObjeto).
-  const Lista* getLista(const EspecieDeObjeto& especie) const;
+  const Lista* getLista(const EspecieDeObjeto& especie) const override;
 
   // Append without checks and without notification to the observers.
-  void adicionaArquivo(ArquivoVolumetrico* arquivo);
-  void adicionaVolume(VolumeUChar* volume);
-  void adicionaHorizonte(Horizonte* horizonte);
-  void adicionaFatia(Fatia* fatia);
-  void adicionaLut1D(Lut1D* lut);
-  void adicionaLut2D(Lut2D* lut);
-  void adicionaPoco(Poco* poco);
-  void adicionaPoligonal(Poligonal* poligonal);
-  void adicionaSemente(Semente* semente);
-  void adicionaRaios(Raios* raios);
-  void adicionaProbe(Probe* probe);
+  void adicionaArquivo(ArquivoVolumetrico* arquivo) override;
+  void adicionaVolume(VolumeUChar* volume) override;
+  void adicionaHorizonte(Horizonte* horizonte) override;
+  void adicionaFatia(Fatia* fatia) override;
+  void adicionaLut1D(Lut1D* lut) override;
+  void adicionaLut2D(Lut2D* lut) override;
+  void adicionaPoco(Poco* poco) override;
+  void adicionaPoligonal(Poligonal* poligonal) override;
+  void adicionaSemente(Semente* semente) override;
+  void adicionaRaios(Raios* raios) override;
+  void adicionaProbe(Probe* probe) override;
   // The same for an object of any kind (a run's product, whatever it is), into its kind's list
   // (EspecieDeObjeto); false, with nothing changed, for null or a kind the project keeps no list of.
   bool adiciona(Item* item);
@@ -205,17 +203,12 @@ public:
   // Not remote; deletes the connection, then removes every remote volume file.
   void desconecta();
   ConexaoGM* getConexao() const;
-  zepapi::ZEPFileSystem* getSistemaArquivos() const;
-  bool isRemoto() const;
+  zepapi::ZEPFileSystem* getSistemaArquivos() const override;
+  bool isRemoto() const override;
   // Four buffers of TAMANHO_TEXTO bytes.
-  void getDadosConexao(char* servidor, char* porta, char* usuario, char* senha) const;
+  void getDadosConexao(char* servidor, char* porta, char* usuario, char* senha) const override;
   // No connection (none is deleted) and not remote.
   void limpa();
-
-  // Closes a stream (unique_ptr deleter).
-  struct FechaArquivo {
-    void operator()(FILE* f) const;
-  };
 
   // Writes the folder. Volumes without a file are dropped first, with their dependants, each
   // announced to the observers with code 2 before it is deleted. The files are replaced all at
@@ -287,7 +280,7 @@ public:
   void soltaTrava();
   // The project's folder as held since its lock was tried (at the open, or at the first save of
   // a new project): the recovery copy is written, compared and removed there. -1 when none is.
-  int getPastaPresa() const;
+  int getPastaPresa() const override;
   // Reads only the head of a project file: true, with the remote server, port and user (buffers
   // of TAMANHO_TEXTO bytes), when it opens with a version line followed by the remote block.
   static bool leDadosConexao(const char* caminho, char* servidor, char* porta, char* usuario);

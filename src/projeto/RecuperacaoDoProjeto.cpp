@@ -6,12 +6,13 @@
 #include "EspecieDeObjeto.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
+#include "GridVolumetrico.h"
 #include "Item.h"
 #include "Lista.h"
 #include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
 #include "PedacosDoInstantaneo.h"
-#include "Projeto.h"
+#include "ConteudoDoProjeto.h"
 #include "TextosDosObjetos.h"
 #include "textoFormatado.h"
 
@@ -19,7 +20,7 @@
 #include <new>
 #include <utility>
 
-RecuperacaoDoProjeto::RecuperacaoDoProjeto(Projeto& projeto)
+RecuperacaoDoProjeto::RecuperacaoDoProjeto(ConteudoDoProjeto& projeto)
     : projeto(projeto), textos(new TextosDosObjetos), mudancas(new MudancasDoTexto)
 {
 }
@@ -80,8 +81,8 @@ uint64_t RecuperacaoDoProjeto::marcaDoProjeto()
   m.texto(projeto.getNome());
   m.texto(projeto.getEixoX());
   m.valor(projeto.isRemoto());
-  char servidor[Projeto::TAMANHO_TEXTO], porta[Projeto::TAMANHO_TEXTO], usuario[Projeto::TAMANHO_TEXTO],
-      senha[Projeto::TAMANHO_TEXTO];
+  const int N = ConteudoDoProjeto::TAMANHO_TEXTO;
+  char servidor[N], porta[N], usuario[N], senha[N];
   projeto.getDadosConexao(servidor, porta, usuario, senha);
   for (const char* t : {servidor, porta, usuario})
     m.texto(t);

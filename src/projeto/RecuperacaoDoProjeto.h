@@ -3,7 +3,7 @@
 // objects tell of their changes, so that a snapshot costs what changed since the one before, and
 // nothing at all when nothing did), the
 // copy written at an end the user did not ask for, and the copy kept as the user works
-// (CopiaContinua). It reads the project through its public operations only; the project tells it
+// (CopiaContinua). It reads the project through ConteudoDoProjeto only; the project tells it
 // of a save and of the user giving the work up.
 #ifndef RECUPERACAODOPROJETO_H
 #define RECUPERACAODOPROJETO_H
@@ -20,12 +20,12 @@ class CopiaContinua;
 class Item;
 class MudancasDoTexto;
 class PedacosDoInstantaneo;
-class Projeto;
+class ConteudoDoProjeto;
 struct TextosDosObjetos;
 
 class RecuperacaoDoProjeto {
 public:
-  explicit RecuperacaoDoProjeto(Projeto& projeto);
+  explicit RecuperacaoDoProjeto(ConteudoDoProjeto& projeto);
   RecuperacaoDoProjeto(const RecuperacaoDoProjeto&) = delete;
   RecuperacaoDoProjeto& operator=(const RecuperacaoDoProjeto&) = delete;
   // The copy kept as the user works stops first: no snapshot of objects being deleted.
@@ -75,7 +75,7 @@ private:
   // A mark of the project's own lines (name, axis, connection, grid): cheap, taken every time.
   uint64_t marcaDoProjeto();
 
-  Projeto& projeto;
+  ConteudoDoProjeto& projeto;
   std::unique_ptr<CopiaContinua> continua;
   std::unique_ptr<TextosDosObjetos> textos;
   std::unique_ptr<MudancasDoTexto> mudancas;

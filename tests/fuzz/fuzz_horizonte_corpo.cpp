@@ -1,6 +1,7 @@
 // The ".hzn" body of a horizon, raw or with its grid lines well formed around fuzzed values;
 // a body that reads is written again, meshed, filled and contoured.
 #include "Horizonte.h"
+#include "PreenchimentoDeHorizonte.h"
 #include "TextoComValores.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     h.atualizaVertices();
     h.atualizaNormais();
     if (h.getLinhas() > 0)
-      h.editaNo(dados[1] % h.getColunas(), dados[2] % (h.getLinhas() + 1));
+      PreenchimentoDeHorizonte::preenche(h, dados[1] % h.getColunas(), dados[2] % (h.getLinhas() + 1));
     float minimo, maximo;
     h.getLimitesAltura(&minimo, &maximo);
     char descricao[Item::TAMANHO_DESCRICAO];

@@ -2,6 +2,7 @@
 // grid); what they give is exported and composed.
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "PontosDeHorizonte.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,15 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
   std::fwrite(dados, 1, tamanho, f);
   std::fclose(f);
   GridVolumetrico mapa(1, 200, 1, 1, 300, 1, 0, 4000, 4, 1000, 2000, 4000, 2600, 500, 6000, 3500, 6600);
-  std::unique_ptr<Horizonte> a(Horizonte::importaInlineCrosslineZ(entrada.c_str()));
-  std::unique_ptr<Horizonte> b(Horizonte::importaXYZ(&mapa, entrada.c_str()));
+  std::unique_ptr<Horizonte> a(PontosDeHorizonte::importaInlineCrosslineZ(entrada.c_str()));
+  std::unique_ptr<Horizonte> b(PontosDeHorizonte::importaXYZ(&mapa, entrada.c_str()));
   if (a) {
-    a->exportaInlineCrosslineZ(saida.c_str());
+    PontosDeHorizonte::exportaInlineCrosslineZ(*a, saida.c_str());
     a->atualizaFaixaTempo();
     a->atualizaVertices();
   }
   if (b) {
-    b->exportaXYZ(&mapa, saida.c_str());
+    PontosDeHorizonte::exportaXYZ(*b, &mapa, saida.c_str());
     if (a) {
       Horizonte* outros[] = {b.get()};
       std::unique_ptr<Horizonte> c(a->compoe(outros, 1));

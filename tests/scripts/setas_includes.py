@@ -42,16 +42,7 @@ PARTES = {
 SALAS = ("src",)
 # The cycles known and not yet broken, each named, with the classes (paths without extension) it
 # runs through. Each is to break and then to leave this list; no other cycle may come in.
-CONHECIDOS = {
-    # A 2D transfer function and its regions.
-    "lut2d": ["src/luts/Lut2D", "src/luts/Poligono", "src/luts/Regiao", "src/luts/Retangulo"],
-    # A horizon, its points, its drawing and its filling.
-    "horizonte": ["src/cena/DesenhoDoHorizonte", "src/cena/Horizonte", "src/cena/PontosDeHorizonte",
-                  "src/cena/PreenchimentoDeHorizonte"],
-    # The project and its writing, reading and recovery.
-    "projeto": ["src/projeto/EscritaDoProjeto", "src/projeto/LeituraDoProjeto", "src/projeto/Projeto",
-                "src/projeto/RecuperacaoDoProjeto"],
-}
+CONHECIDOS = {}
 # The folders whose includes of parts are checked: the program. The tests and the benchmarks
 # drive the parts as the user does, so they may include them.
 FONTES = ("src",)

@@ -2,6 +2,7 @@
 """The include-arrow check (setas_includes.py) on small trees made here: what it must let pass
 and each fault it must find."""
 
+import json
 import os
 import subprocess
 import sys
@@ -12,11 +13,22 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setas_include
 sys.path.insert(0, os.path.dirname(SCRIPT))
 import setas_includes  # noqa: E402  (its list of the cycles still tolerated)
 
+# The check run with another list of tolerated cycles: the script's path, the tree, the list (JSON).
+RODA_COM_CONHECIDOS = """
+import json, os, sys
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import setas_includes
+setas_includes.CONHECIDOS = json.loads(sys.argv[3])
+sys.argv = [sys.argv[1], sys.argv[2]]
+sys.exit(setas_includes.main())
+"""
+
 
 class SetasIncludesTest(unittest.TestCase):
-    def roda(self, arquivos):
+    def roda(self, arquivos, conhecidos=None):
         """Writes the files (path -> list of included names; a name written "<X>" is included in
-        the angle form) and runs the check on them."""
+        the angle form) and runs the check on them, with the list of tolerated cycles given in
+        place of the script's own."""
         with tempfile.TemporaryDirectory() as raiz:
             for caminho, incluidos in arquivos.items():
                 completo = os.path.join(raiz, caminho)
@@ -25,7 +37,10 @@ class SetasIncludesTest(unittest.TestCase):
                     for nome in incluidos:
                         f.write(('#include %s\n' if nome.startswith("<") else '#include "%s"\n') % nome)
                     f.write("#include <vector>\n")
-            r = subprocess.run([sys.executable, SCRIPT, raiz], capture_output=True, text=True)
+            comando = [sys.executable, SCRIPT, raiz]
+            if conhecidos is not None:
+                comando = [sys.executable, "-c", RODA_COM_CONHECIDOS, SCRIPT, raiz, json.dumps(conhecidos)]
+            r = subprocess.run(comando, capture_output=True, text=True)
             return r.returncode, r.stdout
 
     # A window and a part as the design has them: the part includes its window's header and a
@@ -112,48 +127,53 @@ class SetasIncludesTest(unittest.TestCase):
         rc, saida = self.roda(arquivos)
         self.assertEqual(rc, 0, saida)
 
+    # A cycle the tests tolerate, so that the list's rules are tried once the tree's own list is
+    # empty.
+    ANEL = {"anel": ["src/cena/Primeira", "src/cena/Segunda", "src/cena/Terceira"]}
+
     def conhecidos(self):
-        """Each cycle the check still tolerates, planted as a ring of its classes: each source
-        includes the next class's header."""
-        for nome, membros in sorted(setas_includes.CONHECIDOS.items()):
+        """Each cycle the check still tolerates and the tests' own, planted as a ring of its
+        classes: each source includes the next class's header. Run with roda(arquivos, lista)."""
+        lista = dict(setas_includes.CONHECIDOS, **self.ANEL)
+        for nome, membros in sorted(lista.items()):
             arquivos = dict(self.BASE)
             for i, membro in enumerate(membros):
                 proximo = os.path.basename(membros[(i + 1) % len(membros)])
                 arquivos[membro + ".h"] = []
                 arquivos[membro + ".cpp"] = [os.path.basename(membro) + ".h", "<%s.h>" % proximo]
-            yield nome, membros, arquivos
+            yield nome, membros, arquivos, lista
 
     def test_ciclo_conhecido_passa_e_e_lembrado(self):
-        for nome, _membros, arquivos in self.conhecidos():
-            rc, saida = self.roda(arquivos)
+        for nome, _membros, arquivos, lista in self.conhecidos():
+            rc, saida = self.roda(arquivos, lista)
             self.assertEqual(rc, 0, saida)
             self.assertIn("known cycle still to break: %s" % nome, saida)
 
     def test_ciclo_novo_falha_ao_lado_de_um_conhecido(self):
-        for nome, _membros, arquivos in self.conhecidos():
+        for nome, _membros, arquivos, lista in self.conhecidos():
             arquivos["src/luts/X.h"] = []
             arquivos["src/luts/X.cpp"] = ["<Y.h>"]
             arquivos["src/luts/Y.h"] = []
             arquivos["src/luts/Y.cpp"] = ["X.h"]
-            rc, saida = self.roda(arquivos)
+            rc, saida = self.roda(arquivos, lista)
             self.assertEqual(rc, 1, nome + "\n" + saida)
             self.assertIn("cycle of 2 files: src/luts/X, src/luts/Y", saida)
 
     def test_ciclo_conhecido_que_cresceu_falha(self):
-        for nome, membros, arquivos in self.conhecidos():
+        for nome, membros, arquivos, lista in self.conhecidos():
             pasta = os.path.dirname(membros[0])
             arquivos[pasta + "/Intruso.h"] = []
             arquivos[pasta + "/Intruso.cpp"] = [os.path.basename(membros[0]) + ".h"]
             arquivos[membros[0] + ".cpp"] = arquivos[membros[0] + ".cpp"] + ["Intruso.h"]
-            rc, saida = self.roda(arquivos)
+            rc, saida = self.roda(arquivos, lista)
             self.assertEqual(rc, 1, nome + "\n" + saida)
             self.assertIn("cycle of %d files" % (len(membros) + 1), saida)
             self.assertIn("known cycle %s is no longer one" % nome, saida)
 
     def test_ciclo_conhecido_desfeito_sai_da_lista(self):
-        for nome, membros, arquivos in self.conhecidos():
+        for nome, membros, arquivos, lista in self.conhecidos():
             arquivos[membros[-1] + ".cpp"] = [os.path.basename(membros[-1]) + ".h"]
-            rc, saida = self.roda(arquivos)
+            rc, saida = self.roda(arquivos, lista)
             self.assertEqual(rc, 1, nome + "\n" + saida)
             self.assertIn("known cycle %s is no longer one: remove it" % nome, saida)
 

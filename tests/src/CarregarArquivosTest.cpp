@@ -23,6 +23,7 @@
 #include "LeituraAcompanhada.h"
 #include "Observador.h"
 #include "Poco.h"
+#include "PontosDeHorizonte.h"
 #include "PopupHorizonte.h"
 #include "PopupPoco.h"
 #include "PopupRaio.h"
@@ -112,7 +113,7 @@ protected:
     hzn = pasta + "/horizonte.hzn";
     xyz = pasta + "/horizonte.xyz";
     ASSERT_TRUE(h.salva(hzn.c_str()));
-    ASSERT_TRUE(h.exportaInlineCrosslineZ(xyz.c_str()));
+    ASSERT_TRUE(PontosDeHorizonte::exportaInlineCrosslineZ(h, xyz.c_str()));
     std::string t = "# POCO-7\nMD INC Z X Y\n";
     for (int i = 0; i < 3000; ++i)
       t += "* " + std::to_string(i) + " 0 " + std::to_string(-i) + " " + std::to_string(100 + i % 50) + " " +
@@ -235,7 +236,8 @@ protected:
          ultimoHorizonte, {}},
         {"Importar horizonte", bytes(xyz),
          [=] { escolhe([]() -> Popup* { return PopupHorizonte::instancia(); }, Item::HORIZONTE, nullptr, "Importar", {formato(0), abreArquivo(xyz, nullptr)}); },
-         "Importar horizonte " + xyz, [=] { return horizonteAssim(Horizonte::importaInlineCrosslineZ(xyz.c_str()), xyz); },
+         "Importar horizonte " + xyz,
+         [=] { return horizonteAssim(PontosDeHorizonte::importaInlineCrosslineZ(xyz.c_str()), xyz); },
          ultimoHorizonte, {}},
         {"Trajetória", bytes(trajetoria),
          [=] { escolhe([]() -> Popup* { return PopupPoco::instancia(); }, Item::POCO, nullptr, "Trajetória", {abreArquivo(trajetoria, nullptr)}); },

@@ -19,6 +19,7 @@
 #include "Lut1D.h"
 #include "Lut2D.h"
 #include "Lut2DComEstatistica.h"
+#include "PontosDeHorizonte.h"
 
 #include <gtest/gtest.h>
 
@@ -346,8 +347,8 @@ TEST(GravacaoArquivo, LimiteDeTamanhoEmCadaEscritor)
     std::function<bool(const char*, std::string*)> grava;
   } escritores[] = {
       {"horizonte.hzn", [&](const char* c, std::string* e) { return h->salva(c, e); }},
-      {"icz.xyz", [&](const char* c, std::string* e) { return h->exportaInlineCrosslineZ(c, e); }},
-      {"xyz.xyz", [&](const char* c, std::string* e) { return h->exportaXYZ(&mapa, c, e); }},
+      {"icz.xyz", [&](const char* c, std::string* e) { return PontosDeHorizonte::exportaInlineCrosslineZ(*h, c, e); }},
+      {"xyz.xyz", [&](const char* c, std::string* e) { return PontosDeHorizonte::exportaXYZ(*h, &mapa, c, e); }},
       {"tabela.lut", [&](const char* c, std::string* e) { return l1.salva(c, e) != 0; }},
       {"tabela.l2d", [&](const char* c, std::string* e) { return l2.salva(c, e); }},
       {"estatistica.l2d", [&](const char* c, std::string* e) { return l2e.salva(c, e); }},

@@ -5,6 +5,8 @@
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
+#include "PontosDeHorizonte.h"
+#include "PreenchimentoDeHorizonte.h"
 #include "VolumeUChar.h"
 #include "geraCurvasDeNivel.h"
 
@@ -367,8 +369,8 @@ TEST(Horizonte, ImportacoesEExportacoes)
   for (const Caso& k : casos) {
     std::string caminho = pasta + "/pontos.txt";
     escreveArquivo(caminho, k.texto);
-    std::unique_ptr<Horizonte> h(k.xyz ? Horizonte::importaXYZ(&mapa, caminho.c_str())
-                                       : Horizonte::importaInlineCrosslineZ(caminho.c_str()));
+    std::unique_ptr<Horizonte> h(k.xyz ? PontosDeHorizonte::importaXYZ(&mapa, caminho.c_str())
+                                       : PontosDeHorizonte::importaInlineCrosslineZ(caminho.c_str()));
     ASSERT_NE(h, nullptr) << k.texto;
     EXPECT_EQ(h->getLinhas(), k.linhas) << k.texto;
     EXPECT_EQ(h->getColunas(), k.colunas) << k.texto;
@@ -383,26 +385,26 @@ TEST(Horizonte, ImportacoesEExportacoes)
   const std::string vazios[] = {"", "x y z\n", "1 2\n"};
   for (const std::string& t : vazios) {
     escreveArquivo(pasta + "/vazio.txt", t);
-    EXPECT_EQ(Horizonte::importaInlineCrosslineZ((pasta + "/vazio.txt").c_str()), nullptr);
+    EXPECT_EQ(PontosDeHorizonte::importaInlineCrosslineZ((pasta + "/vazio.txt").c_str()), nullptr);
   }
   escreveArquivo(pasta + "/fora.txt", "500 500 1\n-50 -50 2\n");
-  EXPECT_EQ(Horizonte::importaXYZ(&mapa, (pasta + "/fora.txt").c_str()), nullptr);
-  EXPECT_EQ(Horizonte::importaXYZ(&mapa, (pasta + "/nao_existe.txt").c_str()), nullptr);
-  EXPECT_EQ(Horizonte::importaInlineCrosslineZ((pasta + "/nao_existe.txt").c_str()), nullptr);
+  EXPECT_EQ(PontosDeHorizonte::importaXYZ(&mapa, (pasta + "/fora.txt").c_str()), nullptr);
+  EXPECT_EQ(PontosDeHorizonte::importaXYZ(&mapa, (pasta + "/nao_existe.txt").c_str()), nullptr);
+  EXPECT_EQ(PontosDeHorizonte::importaInlineCrosslineZ((pasta + "/nao_existe.txt").c_str()), nullptr);
   Horizonte::setMaximoNos(1000);
   escreveArquivo(pasta + "/largo.txt", "0 0 1\n1 1 1\n100000 100000 1\n");
-  EXPECT_EQ(Horizonte::importaInlineCrosslineZ((pasta + "/largo.txt").c_str()), nullptr);
+  EXPECT_EQ(PontosDeHorizonte::importaInlineCrosslineZ((pasta + "/largo.txt").c_str()), nullptr);
   Horizonte::setMaximoNos(0);
 
   // The exports read back the same nodes (the undefined ones stay undefined).
   std::unique_ptr<Horizonte> h = horizonteDeTeste();
-  h->exportaInlineCrosslineZ((pasta + "/icz.txt").c_str());
-  std::unique_ptr<Horizonte> icz(Horizonte::importaInlineCrosslineZ((pasta + "/icz.txt").c_str()));
+  PontosDeHorizonte::exportaInlineCrosslineZ(*h, (pasta + "/icz.txt").c_str());
+  std::unique_ptr<Horizonte> icz(PontosDeHorizonte::importaInlineCrosslineZ((pasta + "/icz.txt").c_str()));
   ASSERT_NE(icz, nullptr);
   mesmosNos(*h, *icz);
   GridVolumetrico projeto(100, 108, 2, 10, 16, 2, 0, 2000, 4, 5000, 7000, 5300, 7000, 5000, 7400, 5300, 7400);
-  h->exportaXYZ(&projeto, (pasta + "/xyz.txt").c_str());
-  std::unique_ptr<Horizonte> xyz(Horizonte::importaXYZ(&projeto, (pasta + "/xyz.txt").c_str()));
+  PontosDeHorizonte::exportaXYZ(*h, &projeto, (pasta + "/xyz.txt").c_str());
+  std::unique_ptr<Horizonte> xyz(PontosDeHorizonte::importaXYZ(&projeto, (pasta + "/xyz.txt").c_str()));
   ASSERT_NE(xyz, nullptr);
   mesmosNos(*h, *xyz);
   EXPECT_EQ(xyz->getGrid()->getInlineInicial(), 100);
@@ -536,7 +538,7 @@ TEST(Horizonte, PreenchimentoDeBuracos)
         h.setAtributo(r, c, def ? 50 : -1);
         h.setAltura(r, c, def ? float(10 * c + r) : -1.0f);
       }
-    h.editaNo(k.coluna, 7 - k.linha);
+    PreenchimentoDeHorizonte::preenche(h, k.coluna, 7 - k.linha);
     for (const auto& p : k.preenchidos) {
       const int r = p.first, c = p.second;
       EXPECT_EQ(h.getAtributo(r, c), 127) << r << " " << c;
@@ -576,7 +578,7 @@ TEST(Horizonte, PreenchimentoDeBuracos)
   h.setAtributo(2, 4, -1);
   h.setAltura(2, 4, -1.0f);
   h.setVolume(&v);
-  h.editaNo(4, 5);
+  PreenchimentoDeHorizonte::preenche(h, 4, 5);
   EXPECT_EQ(h.getAltura(2, 4), 40.0f);
   EXPECT_EQ(h.getAtributo(2, 4), 40);
 }

@@ -29,6 +29,7 @@
 #include "Poco.h"
 #include "Poligonal.h"
 #include "Poligono.h"
+#include "PreenchimentoDeHorizonte.h"
 #include "Retangulo.h"
 #include "Probe.h"
 #include "Processo.h"
@@ -1585,7 +1586,7 @@ TEST_F(ProjetoGL, OInstantaneoDepoisDeCadaMudancaEOCompleto)
       {"horizon edited", [&] {
          h->setAtributo(1, 1, -1);
          h->setAltura(1, 1, -1.0f);
-         h->editaNo(1, 2);
+         PreenchimentoDeHorizonte::preenche(*h, 1, 2);
          h->atualizaFaixaTempo();
        }},
       {"horizon steps", [&] { h->setIncrementos(2, 1); }},
@@ -1712,7 +1713,7 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
       {Item::HORIZONTE, "horizon level removed", [&] { h->removeCurvaDeNivel(3); }},
       {Item::HORIZONTE, "horizon node filled", [&] {
          h->setAtributo(1, 1, -1);
-         h->editaNo(1, 1);
+         PreenchimentoDeHorizonte::preenche(*h, 1, 1);
        }},
       {Item::HORIZONTE, "horizon renamed", [&] { h->setNome("renomeado"); }},
       {Item::FATIA_POLIGONAL, "polygonal point moved", [&] { ASSERT_TRUE(pol->movePonto(2.5, 2.5, 1)); }},

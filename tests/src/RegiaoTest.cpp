@@ -470,14 +470,14 @@ TEST(Regiao, FormasDeTexto)
   const std::string texto = textoEscrito([&](FILE* g) { EXPECT_TRUE(escrito.imprime(g)); });
   EXPECT_EQ(texto, "1\n256\n256\n1\n2\n1.500000 2.000000 30.000000 40.000000\n1.000000 1.000000\n");
   f = streamDe(texto);
-  Regiao* lida = Regiao::criaDeArquivo(f);
+  Regiao* lida = Lut2D::leRegiao(f);
   std::fclose(f);
   ASSERT_NE(lida, nullptr);
   EXPECT_EQ(textoEscrito([&](FILE* g) { lida->imprime(g); }), texto);
   delete lida;
   for (const char* outro : {"3\n", "x\n", ""}) {
     f = streamDe(outro);
-    EXPECT_EQ(Regiao::criaDeArquivo(f), nullptr) << outro;
+    EXPECT_EQ(Lut2D::leRegiao(f), nullptr) << outro;
     std::fclose(f);
   }
 }
