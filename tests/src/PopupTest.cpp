@@ -12,9 +12,11 @@
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
 #include "ApoioPassos.h"
+#include "EspecieDeObjeto.h"
 #include "Fatia.h"
 #include "Lut1D.h"
 #include "Poligonal.h"
+#include "PopupDaEspecie.h"
 #include "PopupRaio.h"
 #include "PopupSemente.h"
 #include "PopupVolume.h"
@@ -534,6 +536,53 @@ TEST_F(PopupTest, CriarSementes)
   }
   EXPECT_EQ(projeto->getSementes()->getNumero(), 4);
   EXPECT_EQ(linha(janela->aba<AbaSementes>()->getLista(), 4), projeto->getSementes()->get(3)->getNome());
+}
+
+// Every kind of the project's table has its popups: from the browser's folder and from one of its
+// objects, each right click opens the kind's own popup (the one whose actions the menu carries),
+// on screen.
+TEST_F(PopupTest, CadaEspecieAbreOSeu)
+{
+  abreProjeto();
+  vista->mostra();
+  // The popup whose menu is on screen, from the actions its entries carry; the menu closed.
+  auto fechaQualquer = [](Popup** visto) {
+    *visto = nullptr;
+    keltest::answerLater("popup menu", [=]() {
+      GtkWidget* w = gtk_grab_get_current();
+      KelElement* menu = w && GTK_IS_MENU(w) && gtk_widget_get_mapped(w) ? kelgtkElementFromWindow(w) : nullptr;
+      if (!menu)
+        return false;
+      // The first entry, or submenu's menu, that carries its popup.
+      std::function<Popup*(KelElement*)> dono = [&](KelElement* e) -> Popup* {
+        for (; e; e = e->nextSibling) {
+          if (Popup* p = Popup::daAcao(e))
+            return p;
+          if (Popup* p = dono(e->firstChild))
+            return p;
+        }
+        return nullptr;
+      };
+      *visto = dono(menu->firstChild);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(w));
+      return true;
+    });
+  };
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
+    SCOPED_TRACE(especie.chave);
+    const PopupDaEspecie* popup = PopupDaEspecie::doTipo(especie.tipo);
+    ASSERT_NE(popup, nullptr) << "a kind without popups";
+    Popup* visto = nullptr;
+    fechaQualquer(&visto);
+    abrePopupLista(vista, especie.tipo);
+    ASSERT_NE(visto, nullptr);
+    EXPECT_EQ(visto->getTipo(), especie.tipo);
+    fechaQualquer(&visto);
+    abrePopupObjeto(vista, nullptr, especie.tipo);
+    ASSERT_NE(visto, nullptr);
+    EXPECT_EQ(visto->getTipo(), especie.tipo);
+  }
+  EXPECT_EQ(keltest::pendingSteps().size(), 0u);
 }
 
 // Types without a popup: a surface is answered "Tarn" from all three places, a volume file
