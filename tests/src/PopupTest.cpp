@@ -203,9 +203,9 @@ TEST_F(PopupTest, MenusEmOrdem)
   }
 }
 
-// The tables' submenu as the user sees it (the menu's own entries, in their order) is the
-// project's list of tables when the popup opens: a table added, renamed and removed between two
-// popups is there as it is, with the object's table marked.
+// The tables' submenu as the user sees it (the entries GTK shows once the submenu opens, in their
+// order) is the project's list of tables: a table added, renamed and removed between two popups
+// is there as it is, with the object's table marked.
 TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
 {
   abreProjeto();
@@ -216,25 +216,47 @@ TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
   anuncia(r);
   vista->mostra();
   defineContextoPopup(vista);
-  // The entries of the shown submenu, from its GTK menu; a checked one with "*".
+  // The entries of the submenu as GTK shows it once the user is on "Luts 1D" (its menu filled as
+  // it opens), read from its GTK menu; a checked one with "*".
   const auto vistas = [&]() {
-    mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
-    KelElement* sub = nullptr;
-    for (KelElement* c = raio()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
-      if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
-        sub = c;
-    GtkWidget* item = sub ? kelgtkWidget(sub) : nullptr;
-    GtkWidget* menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
     std::vector<std::string> d;
-    GList* filhos = menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
-    for (GList* l = filhos; l; l = l->next) {
-      GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
-      std::string t = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?";
-      if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data)))
-        t += "*";
-      d.push_back(t);
-    }
-    g_list_free(filhos);
+    bool selecionado = false, lido = false;
+    keltest::answerLater("tables submenu", [&]() {
+      GtkWidget* menu = raio()->getMenu() ? kelgtkWidget(raio()->getMenu()) : nullptr;
+      if (!menu || !gtk_widget_get_mapped(menu))
+        return false;
+      KelElement* sub = nullptr;
+      for (KelElement* c = raio()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
+        if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
+          sub = c;
+      GtkWidget* item = sub ? kelgtkWidget(sub) : nullptr;
+      GtkWidget* tabelas = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+      if (!tabelas)
+        return false;
+      if (!selecionado) {
+        // The pointer on the entry: GTK opens its submenu.
+        gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
+        selecionado = true;
+      }
+      if (!gtk_widget_get_mapped(tabelas))
+        return false;
+      GList* filhos = gtk_container_get_children(GTK_CONTAINER(tabelas));
+      for (GList* l = filhos; l; l = l->next) {
+        GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
+        std::string t = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?";
+        if (!gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+          t += " (not shown)";
+        if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data)))
+          t += "*";
+        d.push_back(t);
+      }
+      g_list_free(filhos);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+      lido = true;
+      return true;
+    });
+    raio()->mostraPopupObjeto(r);
+    EXPECT_TRUE(lido);
     return d;
   };
   const auto doProjeto = [&]() {
