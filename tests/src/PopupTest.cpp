@@ -292,6 +292,70 @@ TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
   EXPECT_FALSE(tem(depois, "tabela_renomeada"));
 }
 
+// Within one popup, the tables' submenu opened, left (the pointer on another entry), and opened
+// again after a table joined the project (as a load ending under the open menu hands it over):
+// the second opening shows the project's tables then, each once.
+TEST_F(PopupTest, OSubmenuAbertoDeNovoSegueOProjeto)
+{
+  abreProjeto();
+  Raios* r = new Raios(arquivosDeRaios("reabre").c_str());
+  r->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaRaios(r);
+  anuncia(r);
+  vista->mostra();
+  defineContextoPopup(vista);
+  std::vector<std::vector<std::string>> vistas;
+  int fase = 0;
+  keltest::answerLater("tables submenu twice", [&]() {
+    GtkWidget* menu = raio()->getMenu() ? kelgtkWidget(raio()->getMenu()) : nullptr;
+    if (!menu || !gtk_widget_get_mapped(menu))
+      return false;
+    GtkWidget* tabelas = nullptr;
+    GtkWidget* outra = nullptr;
+    for (KelElement* c = raio()->getMenu()->firstChild; c; c = c->nextSibling) {
+      if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
+        tabelas = kelgtkWidget(c);
+      if (str(KelGetAttribute(c, "TITLE")) == "Renomear")
+        outra = kelgtkWidget(c);
+    }
+    GtkWidget* submenu = tabelas ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(tabelas)) : nullptr;
+    if (!submenu || !outra)
+      return false;
+    const bool aberto = gtk_widget_get_mapped(submenu);
+    if (fase == 0 || fase == 3) {
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), tabelas);
+      ++fase;
+    } else if ((fase == 1 || fase == 4) && aberto) {
+      std::vector<std::string> d;
+      GList* filhos = gtk_container_get_children(GTK_CONTAINER(submenu));
+      for (GList* l = filhos; l; l = l->next) {
+        GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
+        d.push_back(GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?");
+      }
+      g_list_free(filhos);
+      vistas.push_back(d);
+      if (fase == 4) {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return true;
+      }
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), outra);
+      fase = 2;
+    } else if (fase == 2 && !aberto) {
+      projeto->adicionaLut1D(novaLut1D("chegou_com_o_menu_aberto"));
+      fase = 3;
+    }
+    return false;
+  });
+  raio()->mostraPopupObjeto(r);
+  ASSERT_EQ(vistas.size(), 2u);
+  std::vector<std::string> doProjeto;
+  for (int i = 0; i < projeto->getLuts1D()->getNumero(); ++i)
+    doProjeto.push_back(str(projeto->getLuts1D()->get(i)->getNome()));
+  EXPECT_EQ(vistas[1], doProjeto);
+  EXPECT_EQ(vistas[1].size(), vistas[0].size() + 1);
+  EXPECT_EQ(vistas[1].back(), "chegou_com_o_menu_aberto");
+}
+
 // A single volume: nothing to combine it with. The menu stays after it closed, until the next
 // popup of the same type.
 TEST_F(PopupTest, UmVolumeSoEMenuQueFica)
