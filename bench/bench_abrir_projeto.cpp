@@ -19,6 +19,10 @@
 //     "Remover"; a 1D table by its page's "Remover" (the project's notice of its data naming the
 //     table, code 7), and a file handed over with the notice naming it (code 7); and, as the floor
 //     under every case, the main view drawn again with nothing changed.
+//   - a right click on a horizon in the open project of 1,000 and 10,000 objects (as the browser's
+//     leaf or the view's pick opens its popup), to its menu on the screen; and, in that menu, its
+//     "Luts 1D" submenu opened (its entry chosen and the Right key, as GTK opens it), to the
+//     submenu on the screen with an entry per table.
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
 // projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
 #include <benchmark/benchmark.h>
@@ -32,11 +36,13 @@
 #include "AvisoObjeto.h"
 #include "CmdRemoverObj.h"
 #include "Fatia.h"
+#include "Horizonte.h"
 #include "Lista.h"
 #include "ExcecaoBase.h"
 #include "JanelaProjeto.h"
 #include "Popup.h"
 #include "PopupArquivo.h"
+#include "PopupHorizonte.h"
 #include "Projeto.h"
 #include "Quantizador.h"
 #include "Semente.h"
@@ -519,6 +525,102 @@ BENCHMARK(BM_MudancaDeUmObjeto)
                     REDESENHA},
                    {1000, 10000}})
     ->ArgNames({"mudanca", "objetos"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The popup menu on the screen, and then, when asked, its "Luts 1D" submenu: the moment each
+// was, taken from the menu's own loop; the menu closed at the end.
+class CliqueDireito {
+public:
+  explicit CliqueDireito(bool comTabelas) : comTabelas(comTabelas), id(g_timeout_add(1, &CliqueDireito::olha, this)) {}
+  ~CliqueDireito() { g_source_remove(id); }
+  // The menu on the screen; the submenu asked for (its entry chosen, the key) and on the screen.
+  std::chrono::steady_clock::time_point menuNaTela, pedido, tabelasNaTela;
+  bool pronto = false;
+
+private:
+  static gboolean olha(gpointer p)
+  {
+    CliqueDireito* c = static_cast<CliqueDireito*>(p);
+    if (c->pronto)
+      return G_SOURCE_CONTINUE;
+    PopupHorizonte* popup = PopupHorizonte::instancia();
+    GtkWidget* menu = popup && popup->getMenu() ? kelgtkWidget(popup->getMenu()) : nullptr;
+    if (!menu || !gtk_widget_get_mapped(menu))
+      return G_SOURCE_CONTINUE;
+    if (!c->noMenu) {
+      c->noMenu = true;
+      c->menuNaTela = std::chrono::steady_clock::now();
+      if (!c->comTabelas)
+        return c->fecha(menu);
+      KelElement* sub = popup->getMenu()->firstChild;
+      while (sub && !(sub->className == KEL_CLASS_SUBMENU && std::string(KelGetAttribute(sub, "TITLE")) == "Luts 1D"))
+        sub = sub->nextSibling;
+      c->tabelas = sub ? kelgtkWidget(sub) : nullptr;
+      if (!c->tabelas)
+        return c->fecha(menu);
+      c->pedido = std::chrono::steady_clock::now();
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), c->tabelas);
+      g_signal_emit_by_name(menu, "move-current", GTK_MENU_DIR_CHILD);
+    }
+    GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(c->tabelas));
+    if (submenu && gtk_widget_get_mapped(submenu)) {
+      c->tabelasNaTela = std::chrono::steady_clock::now();
+      return c->fecha(menu);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+  gboolean fecha(GtkWidget* menu)
+  {
+    pronto = true;
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    return G_SOURCE_CONTINUE;
+  }
+
+  bool comTabelas;
+  bool noMenu = false;
+  GtkWidget* tabelas = nullptr;
+  guint id;
+};
+
+// A right click on the first horizon of the open project of n objects (5,000 tables at 10,000),
+// to its popup on the screen; with tabelas 1, the popup's "Luts 1D" opened, from the key to the
+// submenu on the screen.
+void BM_CliqueDireito(benchmark::State& estado)
+{
+  const bool comTabelas = estado.range(0) != 0;
+  const int n = static_cast<int>(estado.range(1));
+  fecha();
+  if (projetoSalvo(n).empty()) {
+    estado.SkipWithError("o projeto não pôde ser salvo");
+    return;
+  }
+  abre(projetoSalvo(n));
+  esperaJanelaParada();
+  JanelaVisualizacao* vista = janela()->getJanelaVisualizacao();
+  Horizonte* horizonte = static_cast<Horizonte*>(janela()->projeto->getHorizontes()->get(0));
+  double maiorMs = 0;
+  for (auto _ : estado) {
+    esperaJanelaParada();
+    CliqueDireito clique(comTabelas);
+    Lacuna lacuna;
+    const auto t0 = std::chrono::steady_clock::now();
+    abrePopupObjeto(vista, horizonte, Item::HORIZONTE);
+    const auto fim = comTabelas ? clique.tabelasNaTela : clique.menuNaTela;
+    if (!clique.pronto || (comTabelas && fim == std::chrono::steady_clock::time_point())) {
+      estado.SkipWithError("o menu não chegou à tela");
+      break;
+    }
+    const auto inicio = comTabelas ? clique.pedido : t0;
+    estado.SetIterationTime(std::chrono::duration<double>(fim - inicio).count());
+    maiorMs = std::max(maiorMs, lacuna.maiorMs());
+  }
+  estado.counters["objetos"] = n;
+  estado.counters["tabelas"] = janela()->projeto->getLuts1D()->getNumero();
+  estado.counters["maior_pausa_ms"] = maiorMs;
+  estado.SetLabel(comTabelas ? "submenu_luts_1d" : "popup_do_horizonte");
+}
+BENCHMARK(BM_CliqueDireito)
+    ->ArgsProduct({{0, 1}, {1000, 10000}})
+    ->ArgNames({"tabelas", "objetos"})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

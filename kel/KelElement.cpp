@@ -491,6 +491,34 @@ KelElement* KelAppend(KelElement* parent, KelElement* child)
   return parent;
 }
 
+KelElement* KelAppendArray(KelElement* parent, KelElement** children)
+{
+  if (!parent)
+    return nullptr;
+  KelElement* last = kelGetLastChild(parent);
+  KelElement* first = nullptr;
+  for (KelElement** c = children; c && *c; ++c)
+  {
+    (*c)->nextSibling = nullptr;
+    (*c)->parent = parent;
+    if (last)
+      last->nextSibling = *c;
+    else
+      parent->firstChild = *c;
+    last = *c;
+    if (!first)
+      first = *c;
+  }
+  if (!first || !parent->nativeHandle)
+    return parent;
+  if (parent->className == KEL_CLASS_MENU)
+    kelgtkMenuAddEntries(parent, first);
+  else
+    for (KelElement* c = first; c; c = c->nextSibling)
+      KelMap(c);
+  return parent;
+}
+
 void KelDetach(KelElement* e)
 {
   if (!e || !e->parent)

@@ -154,6 +154,10 @@ KelElement* KelCreateWithArgs(const char* className, void* first, ...);
 
 // The element tree.
 KelElement* KelAppend(KelElement* parent, KelElement* child);
+// The children (a null-terminated array) after the parent's last, in time linear in their number
+// (and, for a menu that has its widgets, in the menu's size): a menu filled with an entry per
+// object as it opens.
+KelElement* KelAppendArray(KelElement* parent, KelElement** children);
 void KelDetach(KelElement* e);
 void KelDestroy(KelElement* e);
 KelElement* KelGetParent(KelElement* e);

@@ -113,6 +113,9 @@ KelElement* kelgtkModalTop(void); // innermost modal dialog, or null
 KelElement* kelgtkModalAt(int index); // the dialog of the popup at the depth (0 the outermost), or null
 int kelgtkModalFlag(void);
 int kelgtkModalRunning(KelElement* dialog);
+// The widgets of a menu's entries from first to its end, when the menu has its own, put in
+// after the menu's other entries in time linear in the menu's size.
+void kelgtkMenuAddEntries(KelElement* menu, KelElement* first);
 void kelgtkMenuAddEntry(KelElement* entry); // the entry's widget, when its menu has its own // 1 when the dialog runs as a modal popup
 // The window manager's buttons and functions of the dialog's window from its attributes; a
 // dialog running as a modal popup offers no minimise.

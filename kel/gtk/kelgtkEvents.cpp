@@ -434,6 +434,40 @@ void submenuShown(GtkWidget* w, gpointer)
   });
 }
 
+// The pointer (or a key) on a popup menu's submenu entry: its "OPEN_CB" runs before GTK places
+// and shows the submenu, which it may fill then (a popup with an entry per object is built only
+// once that submenu is asked for). An emission hook runs before the entry's own handler, which
+// shows the submenu at once when the desktop asks for no delay. A bar's submenus hear it as they
+// are mapped.
+gboolean submenuAsked(GSignalInvocationHint*, guint, const GValue* values, gpointer)
+{
+  kelgtkGuardVoid([&] {
+    GObject* o = G_OBJECT(g_value_get_object(&values[0]));
+    if (!GTK_IS_MENU_ITEM(o))
+      return;
+    KelElement* sub = kelgtkElementFromWindow(o);
+    if (!sub || sub->className != KEL_CLASS_SUBMENU || barDialog(sub))
+      return;
+    // Shown already: the pointer came back to its entry.
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(o));
+    if (!menu || gtk_widget_get_mapped(menu))
+      return;
+    KelCallback fn = kelgtkCallback(sub, "OPEN_CB");
+    if (fn)
+      fn(sub);
+  });
+  return TRUE; // stays for every later entry
+}
+
+void hookSubmenuEntries()
+{
+  static bool hooked = false;
+  if (hooked)
+    return;
+  hooked = true;
+  g_signal_add_emission_hook(g_signal_lookup("select", GTK_TYPE_MENU_ITEM), 0, submenuAsked, nullptr, nullptr);
+}
+
 void submenuHidden(GtkWidget* w, gpointer)
 {
   kelgtkGuardVoid([&] {
@@ -784,6 +818,8 @@ void kelgtkConnectEvents(KelElement* e)
     g_signal_connect(w, "activate", G_CALLBACK(itemActivated), nullptr);
     g_signal_connect(w, "select", G_CALLBACK(itemSelected), nullptr);
   }
+  else if (c == KEL_CLASS_SUBMENU)
+    hookSubmenuEntries();
   else if (c == KEL_CLASS_MENU)
   {
     if (GTK_IS_MENU_BAR(w))

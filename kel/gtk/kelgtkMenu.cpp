@@ -167,6 +167,44 @@ void kelgtkMenuAddEntry(KelElement* e)
     addSeparator(e, shell, true);
 }
 
+void kelgtkMenuAddEntries(KelElement* menu, KelElement* first)
+{
+  GtkWidget* shell = menu && menu->className == KEL_CLASS_MENU ? kelgtkWidget(menu) : nullptr;
+  if (!shell || !GTK_IS_MENU_SHELL(shell))
+    return;
+  std::vector<KelElement*> entries;
+  for (KelElement* c = first; c; c = c->nextSibling)
+    if (!c->nativeHandle)
+      entries.push_back(c);
+  if (entries.empty())
+    return;
+  // The shell's own entries leave it, each from the head of its list, the new ones go in from the
+  // last by prepending, and the old ones come back before them: every step in constant time.
+  GList* old = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = old; l; l = l->next)
+  {
+    g_object_ref(l->data);
+    gtk_container_remove(GTK_CONTAINER(shell), GTK_WIDGET(l->data));
+  }
+  for (KelElement* c : entries)
+    kelgtkMenuIdAlloc(c);
+  for (auto c = entries.rbegin(); c != entries.rend(); ++c)
+  {
+    if ((*c)->className == KEL_CLASS_ITEM)
+      addItem(*c, shell, false);
+    else if ((*c)->className == KEL_CLASS_SUBMENU)
+      addSubmenu(*c, shell, false);
+    else if ((*c)->className == KEL_CLASS_SEPARATOR)
+      addSeparator(*c, shell, false);
+  }
+  for (GList* l = g_list_last(old); l; l = l->prev)
+  {
+    gtk_menu_shell_prepend(GTK_MENU_SHELL(shell), GTK_WIDGET(l->data));
+    g_object_unref(l->data);
+  }
+  g_list_free(old);
+}
+
 void kelgtkMenuIdsClear(void)
 {
   // The table holds the slots up to the highest identifier given out: a program with a few

@@ -151,8 +151,8 @@ KelElement* Popup::criaItem(const char* titulo, const char* valor, const char* a
   return item;
 }
 
-KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
-                                    KelCallback funcao)
+// The entries of a list's submenu, null-terminated.
+std::vector<KelElement*> Popup::itensDaLista(const Lista* lista, Item* corrente, int modo, const char* acao)
 {
   std::vector<KelElement*> itens;
   for (int i = 0; lista && i < lista->getNumero(); ++i) {
@@ -166,6 +166,13 @@ KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item
     itens.push_back(e);
   }
   itens.push_back(nullptr);
+  return itens;
+}
+
+KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
+                                    KelCallback funcao)
+{
+  std::vector<KelElement*> itens = itensDaLista(lista, corrente, modo, acao);
   KelElement* m = KelMenuFromArray(itens.data());
   KelSetAttribute(m, "THIS", comoTexto(this));
   if (acao && funcao)
@@ -173,10 +180,32 @@ KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item
   return KelSubmenu(titulo, m);
 }
 
+// The project may hold thousands of tables: the submenu is empty until the user opens it, and
+// each opening fills it from the project's list as it is then.
 KelElement* Popup::criaSubmenuLut1D(Lut1D* corrente)
 {
-  return criaSubmenuLista("Luts 1D", projeto ? projeto->getLuts1D() : nullptr, corrente, MARCA_CORRENTE,
-                          "seleciona_lut_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaLut>));
+  KelElement* m = KelMenu(nullptr);
+  KelSetAttribute(m, "THIS", comoTexto(this));
+  KelElement* sub = KelSubmenu("Luts 1D", m);
+  KelSetAttribute(sub, "THIS", comoTexto(this));
+  KelSetAttribute(sub, "ITEM", comoTexto(corrente));
+  KelSetAttribute(sub, "OPEN_CB", "abre_luts_popup_act");
+  KelSetFunction("abre_luts_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::preencheLuts>));
+  KelSetFunction("seleciona_lut_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaLut>));
+  return sub;
+}
+
+void Popup::preencheLuts(KelElement* submenu)
+{
+  KelElement* m = submenu ? submenu->firstChild : nullptr;
+  if (!m)
+    return;
+  while (m->firstChild)
+    KelDestroy(m->firstChild);
+  Item* corrente = const_cast<Item*>(reinterpret_cast<const Item*>(KelGetAttribute(submenu, "ITEM")));
+  std::vector<KelElement*> itens =
+      itensDaLista(projeto ? projeto->getLuts1D() : nullptr, corrente, MARCA_CORRENTE, "seleciona_lut_popup_act");
+  KelAppendArray(m, itens.data());
 }
 
 KelElement* Popup::criaSubmenuVolume(Volume* corrente)

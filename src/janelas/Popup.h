@@ -16,6 +16,8 @@
 
 #include "kel.h"
 
+#include <vector>
+
 class Item;
 class Janela;
 class JanelaProjeto;
@@ -64,6 +66,7 @@ public:
   // ("VALUE" "ON"), SEM_MARCA marks none, SEM_CORRENTE leaves the current object out.
   KelElement* criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
                                KelCallback funcao);
+  // The project's 1D tables, corrente marked, filled each time the user opens the submenu.
   KelElement* criaSubmenuLut1D(Lut1D* corrente);
   KelElement* criaSubmenuVolume(Volume* corrente);
   KelElement* criaItemRenomear();
@@ -84,6 +87,8 @@ public:
   // The item's "ITEM" among the project's 1D transfer functions or volumes; a stale pointer is
   // reported and changes nothing.
   void selecionaLut(KelElement* item);
+  // The tables' submenu opens: its entries are the project's tables now.
+  void preencheLuts(KelElement* submenu);
   void selecionaVolume(KelElement* item);
 
   // The entry of the list whose pointer the item carries under "ITEM"; null when the list no
@@ -135,6 +140,7 @@ protected:
 
 private:
   void removeVolume();
+  std::vector<KelElement*> itensDaLista(const Lista* lista, Item* corrente, int modo, const char* acao);
 
   Popup(const Popup&) = delete;
   Popup& operator=(const Popup&) = delete;

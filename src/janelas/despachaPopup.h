@@ -1,8 +1,8 @@
-// The three places that open popups: a branch of the object browser (the type's list popup), a
+// The three places that open popups: a branch of the object browser (the kind's list popup), a
 // leaf of the browser (the object's popup) and an object picked in the main 3D view (the
-// object's popup, with the picked point, already placed on the survey grid, for the types that
-// keep one). Each first gives the popups the main view's context. A surface, which has no
-// popup, is answered with a message.
+// object's popup, with the picked point, already placed on the survey grid, for the kinds that
+// keep one). Each first gives the popups the main view's context, then opens the popup of the
+// kind's entry in PopupDaEspecie; a code without an entry opens nothing.
 #ifndef DESPACHAPOPUP_H
 #define DESPACHAPOPUP_H
 

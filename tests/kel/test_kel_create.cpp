@@ -616,6 +616,12 @@ TEST_F(KelCreate, PopupMenuEntriesInOrderAndIdentifiersReused)
   EXPECT_EQ(gtkEntries(shell), "Luts 1D{" + expected + "}|Renomear|-|Visível");
   KelAppend(menu, KelItem("Remover", nullptr));
   EXPECT_EQ(gtkEntries(shell), "Luts 1D{" + expected + "}|Renomear|-|Visível|Remover");
+  // Many at once, after the entries the menu has, each still leading back to its element.
+  KelElement* more[] = {KelItem("Salvar", nullptr), KelSeparator(), KelItem("Exportar", nullptr), nullptr};
+  KelAppendArray(menu, more);
+  EXPECT_EQ(gtkEntries(shell), "Luts 1D{" + expected + "}|Renomear|-|Visível|Remover|Salvar|-|Exportar");
+  EXPECT_EQ(kelgtkElementFromWindow(kelgtkWidget(more[2])), more[2]);
+  EXPECT_EQ(kelgtkElementFromWindow(kelgtkWidget(first)), first);
   // Each entry still leads back to its element.
   EXPECT_EQ(kelgtkElementFromWindow(kelgtkWidget(items[0])), items[0]);
   EXPECT_EQ(kelgtkElementFromWindow(kelgtkWidget(items[n - 1])), items[n - 1]);

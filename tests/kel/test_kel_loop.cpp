@@ -963,3 +963,107 @@ TEST_F(KelLoop, APopupMenuDestroyedWhileOpenReturns)
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK));
   EXPECT_EQ(run.menuElement, nullptr);
 }
+
+namespace
+{
+
+// A popup menu whose submenu of tables is filled by its "OPEN_CB" as it opens.
+struct TablesSubmenu
+{
+  static const int kTables = 400;
+  KelElement* top = nullptr;
+  KelElement* sub = nullptr;
+  int opened = 0;           // calls of the submenu's "OPEN_CB"
+  bool selected = false;    // the pointer is on the submenu's entry
+  std::string entries;      // as GTK shows them, once the submenu is on the screen
+  int shownEntries = 0;     // entries mapped
+  GdkRectangle window = {}; // the submenu's window
+  GdkRectangle screen = {}; // the monitor's area
+  gint64 waitingSince = 0;  // the submenu's first time on the screen
+  bool done = false;
+};
+
+TablesSubmenu* tablesSubmenu = nullptr;
+
+int fillTables(KelElement* sub)
+{
+  TablesSubmenu* t = tablesSubmenu;
+  ++t->opened;
+  std::vector<KelElement*> items;
+  for (int i = 0; i < TablesSubmenu::kTables; ++i)
+    items.push_back(KelItem(("tabela_" + std::to_string(i)).c_str(), nullptr));
+  items.push_back(nullptr);
+  KelAppendArray(sub->firstChild, items.data());
+  return KEL_RESULT_DEFAULT;
+}
+
+// Once the menu is up, the pointer on the submenu's entry; once the submenu is up, what it shows
+// is read and the menu closed.
+gboolean readTablesWhenShown(gpointer p)
+{
+  TablesSubmenu* t = static_cast<TablesSubmenu*>(p);
+  GtkWidget* menu = kelgtkWidget(t->top);
+  GtkWidget* item = kelgtkWidget(t->sub);
+  if (!menu || !item || !gtk_widget_get_mapped(menu))
+    return G_SOURCE_CONTINUE;
+  if (!t->selected)
+  {
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
+    t->selected = true;
+  }
+  GtkWidget* tables = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+  if (!tables || !gtk_widget_get_mapped(tables))
+    return G_SOURCE_CONTINUE;
+  // The window comes up at the empty menu's size; the entries' size follows from the server.
+  GdkWindow* w = gtk_widget_get_window(gtk_widget_get_toplevel(tables));
+  if (!t->waitingSince)
+    t->waitingSince = g_get_monotonic_time();
+  if (gdk_window_get_height(w) <= 100 && g_get_monotonic_time() - t->waitingSince < 10 * G_USEC_PER_SEC)
+    return G_SOURCE_CONTINUE;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(tables));
+  for (GList* l = children; l; l = l->next)
+  {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(l->data));
+    t->entries += std::string(t->entries.empty() ? "" : "|") +
+                  (GTK_IS_LABEL(label) ? gtk_label_get_text(GTK_LABEL(label)) : "?");
+    t->shownEntries += gtk_widget_get_mapped(GTK_WIDGET(l->data)) ? 1 : 0;
+  }
+  g_list_free(children);
+  gdk_window_get_origin(w, &t->window.x, &t->window.y);
+  t->window.width = gdk_window_get_width(w);
+  t->window.height = gdk_window_get_height(w);
+  gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_display_get_default(), w), &t->screen);
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  t->done = true;
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// A popup's submenu with an entry per object is filled as the user opens it: its "OPEN_CB" runs
+// then, and the submenu comes up with every entry, in order, placed on the screen as GTK places
+// a menu of that size (scrolled, its window within the monitor), not as the empty menu it was.
+TEST_F(KelLoop, APopupSubmenuFilledAsItOpens)
+{
+  TablesSubmenu t;
+  tablesSubmenu = &t;
+  t.sub = KelSubmenu("Luts 1D", KelMenu(nullptr));
+  t.top = KelMenu(KelItem("Renomear", nullptr), t.sub, nullptr);
+  KelSetAttribute(t.sub, "OPEN_CB", "t_fill_tables");
+  KelSetFunction("t_fill_tables", KelToCallback(fillTables));
+  g_timeout_add(10, readTablesWhenShown, &t);
+  EXPECT_EQ(KelPopup(t.top, 60, 40), 0);
+  ASSERT_TRUE(t.done);
+  EXPECT_EQ(t.opened, 1);
+  std::string expected;
+  for (int i = 0; i < TablesSubmenu::kTables; ++i)
+    expected += (i ? "|tabela_" : "tabela_") + std::to_string(i);
+  EXPECT_EQ(t.entries, expected);
+  EXPECT_GT(t.shownEntries, 0);
+  EXPECT_GT(t.window.height, 100);
+  EXPECT_GE(t.window.y, t.screen.y);
+  EXPECT_LE(t.window.y + t.window.height, t.screen.y + t.screen.height);
+  KelSetFunction("t_fill_tables", nullptr);
+  KelDestroy(t.top);
+  tablesSubmenu = nullptr;
+}

@@ -135,8 +135,19 @@ protected:
   // An object of the project announced to its observers (code 1).
   void anuncia(Objeto* o) { anunciaObjeto(projeto, o); }
 
-  // The titles of a menu's entries: "-" a separator, "Title*" a checked item, "Title{...}" a
-  // submenu with its entries.
+  // A submenu filled as it opens (the project's tables) opened as the toolkit opens it: its
+  // "OPEN_CB" run on it, while it is empty (a filled one keeps the entries a test may hold).
+  static void abreSubmenu(KelElement* submenu)
+  {
+    if (!submenu->firstChild || submenu->firstChild->firstChild)
+      return;
+    const char* acao = KelGetAttribute(submenu, "OPEN_CB");
+    if (KelCallback f = acao ? KelGetFunction(acao) : nullptr)
+      f(submenu);
+  }
+
+  // The titles of a menu's entries, each submenu opened: "-" a separator, "Title*" a checked
+  // item, "Title{...}" a submenu with its entries.
   static std::string descreveMenu(KelElement* menu)
   {
     std::string d;
@@ -146,6 +157,7 @@ protected:
       if (c->className == KEL_CLASS_SEPARATOR) {
         d += "-";
       } else if (c->className == KEL_CLASS_SUBMENU) {
+        abreSubmenu(c);
         d += str(KelGetAttribute(c, "TITLE")) + "{" + descreveMenu(c->firstChild) + "}";
       } else {
         d += str(KelGetAttribute(c, "TITLE"));
@@ -157,11 +169,12 @@ protected:
     return d;
   }
 
-  // The entry of a menu (or of its submenus) with the title, in tree order.
+  // The entry of a menu (or of its submenus, opened) with the title, in tree order.
   static KelElement* entrada(KelElement* menu, const std::string& titulo)
   {
     for (KelElement* c = menu ? menu->firstChild : nullptr; c; c = c->nextSibling) {
       if (c->className == KEL_CLASS_SUBMENU) {
+        abreSubmenu(c);
         if (KelElement* e = entrada(c->firstChild, titulo))
           return e;
       } else if (str(KelGetAttribute(c, "TITLE")) == titulo) {

@@ -12,9 +12,11 @@
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
 #include "ApoioPassos.h"
+#include "EspecieDeObjeto.h"
 #include "Fatia.h"
 #include "Lut1D.h"
 #include "Poligonal.h"
+#include "PopupDaEspecie.h"
 #include "PopupRaio.h"
 #include "PopupSemente.h"
 #include "PopupVolume.h"
@@ -201,9 +203,9 @@ TEST_F(PopupTest, MenusEmOrdem)
   }
 }
 
-// The tables' submenu as the user sees it (the menu's own entries, in their order) is the
-// project's list of tables when the popup opens: a table added, renamed and removed between two
-// popups is there as it is, with the object's table marked.
+// The tables' submenu as the user sees it (the entries GTK shows once the submenu opens, in their
+// order) is the project's list of tables: a table added, renamed and removed between two popups
+// is there as it is, with the object's table marked.
 TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
 {
   abreProjeto();
@@ -214,25 +216,47 @@ TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
   anuncia(r);
   vista->mostra();
   defineContextoPopup(vista);
-  // The entries of the shown submenu, from its GTK menu; a checked one with "*".
+  // The entries of the submenu as GTK shows it once the user is on "Luts 1D" (its menu filled as
+  // it opens), read from its GTK menu; a checked one with "*".
   const auto vistas = [&]() {
-    mostra<PopupRaio>(raio, [&](PopupRaio* p) { p->mostraPopupObjeto(r); });
-    KelElement* sub = nullptr;
-    for (KelElement* c = raio()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
-      if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
-        sub = c;
-    GtkWidget* item = sub ? kelgtkWidget(sub) : nullptr;
-    GtkWidget* menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
     std::vector<std::string> d;
-    GList* filhos = menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
-    for (GList* l = filhos; l; l = l->next) {
-      GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
-      std::string t = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?";
-      if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data)))
-        t += "*";
-      d.push_back(t);
-    }
-    g_list_free(filhos);
+    bool selecionado = false, lido = false;
+    keltest::answerLater("tables submenu", [&]() {
+      GtkWidget* menu = raio()->getMenu() ? kelgtkWidget(raio()->getMenu()) : nullptr;
+      if (!menu || !gtk_widget_get_mapped(menu))
+        return false;
+      KelElement* sub = nullptr;
+      for (KelElement* c = raio()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
+        if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
+          sub = c;
+      GtkWidget* item = sub ? kelgtkWidget(sub) : nullptr;
+      GtkWidget* tabelas = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+      if (!tabelas)
+        return false;
+      if (!selecionado) {
+        // The pointer on the entry: GTK opens its submenu.
+        gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
+        selecionado = true;
+      }
+      if (!gtk_widget_get_mapped(tabelas))
+        return false;
+      GList* filhos = gtk_container_get_children(GTK_CONTAINER(tabelas));
+      for (GList* l = filhos; l; l = l->next) {
+        GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
+        std::string t = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?";
+        if (!gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+          t += " (not shown)";
+        if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data)))
+          t += "*";
+        d.push_back(t);
+      }
+      g_list_free(filhos);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+      lido = true;
+      return true;
+    });
+    raio()->mostraPopupObjeto(r);
+    EXPECT_TRUE(lido);
     return d;
   };
   const auto doProjeto = [&]() {
@@ -266,6 +290,70 @@ TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
   const std::vector<std::string> depois = vistas();
   EXPECT_EQ(depois, antes);
   EXPECT_FALSE(tem(depois, "tabela_renomeada"));
+}
+
+// Within one popup, the tables' submenu opened, left (the pointer on another entry), and opened
+// again after a table joined the project (as a load ending under the open menu hands it over):
+// the second opening shows the project's tables then, each once.
+TEST_F(PopupTest, OSubmenuAbertoDeNovoSegueOProjeto)
+{
+  abreProjeto();
+  Raios* r = new Raios(arquivosDeRaios("reabre").c_str());
+  r->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaRaios(r);
+  anuncia(r);
+  vista->mostra();
+  defineContextoPopup(vista);
+  std::vector<std::vector<std::string>> vistas;
+  int fase = 0;
+  keltest::answerLater("tables submenu twice", [&]() {
+    GtkWidget* menu = raio()->getMenu() ? kelgtkWidget(raio()->getMenu()) : nullptr;
+    if (!menu || !gtk_widget_get_mapped(menu))
+      return false;
+    GtkWidget* tabelas = nullptr;
+    GtkWidget* outra = nullptr;
+    for (KelElement* c = raio()->getMenu()->firstChild; c; c = c->nextSibling) {
+      if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
+        tabelas = kelgtkWidget(c);
+      if (str(KelGetAttribute(c, "TITLE")) == "Renomear")
+        outra = kelgtkWidget(c);
+    }
+    GtkWidget* submenu = tabelas ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(tabelas)) : nullptr;
+    if (!submenu || !outra)
+      return false;
+    const bool aberto = gtk_widget_get_mapped(submenu);
+    if (fase == 0 || fase == 3) {
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), tabelas);
+      ++fase;
+    } else if ((fase == 1 || fase == 4) && aberto) {
+      std::vector<std::string> d;
+      GList* filhos = gtk_container_get_children(GTK_CONTAINER(submenu));
+      for (GList* l = filhos; l; l = l->next) {
+        GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
+        d.push_back(GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?");
+      }
+      g_list_free(filhos);
+      vistas.push_back(d);
+      if (fase == 4) {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return true;
+      }
+      gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), outra);
+      fase = 2;
+    } else if (fase == 2 && !aberto) {
+      projeto->adicionaLut1D(novaLut1D("chegou_com_o_menu_aberto"));
+      fase = 3;
+    }
+    return false;
+  });
+  raio()->mostraPopupObjeto(r);
+  ASSERT_EQ(vistas.size(), 2u);
+  std::vector<std::string> doProjeto;
+  for (int i = 0; i < projeto->getLuts1D()->getNumero(); ++i)
+    doProjeto.push_back(str(projeto->getLuts1D()->get(i)->getNome()));
+  EXPECT_EQ(vistas[1], doProjeto);
+  EXPECT_EQ(vistas[1].size(), vistas[0].size() + 1);
+  EXPECT_EQ(vistas[1].back(), "chegou_com_o_menu_aberto");
 }
 
 // A single volume: nothing to combine it with. The menu stays after it closed, until the next
@@ -534,6 +622,53 @@ TEST_F(PopupTest, CriarSementes)
   }
   EXPECT_EQ(projeto->getSementes()->getNumero(), 4);
   EXPECT_EQ(linha(janela->aba<AbaSementes>()->getLista(), 4), projeto->getSementes()->get(3)->getNome());
+}
+
+// Every kind of the project's table has its popups: from the browser's folder and from one of its
+// objects, each right click opens the kind's own popup (the one whose actions the menu carries),
+// on screen.
+TEST_F(PopupTest, CadaEspecieAbreOSeu)
+{
+  abreProjeto();
+  vista->mostra();
+  // The popup whose menu is on screen, from the actions its entries carry; the menu closed.
+  auto fechaQualquer = [](Popup** visto) {
+    *visto = nullptr;
+    keltest::answerLater("popup menu", [=]() {
+      GtkWidget* w = gtk_grab_get_current();
+      KelElement* menu = w && GTK_IS_MENU(w) && gtk_widget_get_mapped(w) ? kelgtkElementFromWindow(w) : nullptr;
+      if (!menu)
+        return false;
+      // The first entry, or submenu's menu, that carries its popup.
+      std::function<Popup*(KelElement*)> dono = [&](KelElement* e) -> Popup* {
+        for (; e; e = e->nextSibling) {
+          if (Popup* p = Popup::daAcao(e))
+            return p;
+          if (Popup* p = dono(e->firstChild))
+            return p;
+        }
+        return nullptr;
+      };
+      *visto = dono(menu->firstChild);
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(w));
+      return true;
+    });
+  };
+  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
+    SCOPED_TRACE(especie.chave);
+    const PopupDaEspecie* popup = PopupDaEspecie::doTipo(especie.tipo);
+    ASSERT_NE(popup, nullptr) << "a kind without popups";
+    Popup* visto = nullptr;
+    fechaQualquer(&visto);
+    abrePopupLista(vista, especie.tipo);
+    ASSERT_NE(visto, nullptr);
+    EXPECT_EQ(visto->getTipo(), especie.tipo);
+    fechaQualquer(&visto);
+    abrePopupObjeto(vista, nullptr, especie.tipo);
+    ASSERT_NE(visto, nullptr);
+    EXPECT_EQ(visto->getTipo(), especie.tipo);
+  }
+  EXPECT_EQ(keltest::pendingSteps().size(), 0u);
 }
 
 // Types without a popup: a surface is answered "Tarn" from all three places, a volume file
