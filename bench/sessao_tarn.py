@@ -40,6 +40,11 @@
       titled JANELA (a button found by its label). Prints "x y"; exits 1 when there is none.
   sessao_tarn.py marcado JANELA NOME
       exits 0 when the check box named NOME in the window titled JANELA is checked.
+  sessao_tarn.py le FOTO.png X Y L A PALAVRA
+      whether the rectangle X,Y,L,A of the picture shows the word, read by OCR (tesseract, on
+      the rectangle enlarged four times): for the words the program draws itself and hands to no
+      one as text (the project window's page names, the view's browser nodes). Prints what it
+      read; exits 1 when the word is not among it.
   sessao_tarn.py escuta ARQUIVO
       writes to the file, a line each, the title and the texts (as "ve" reads them) of every
       window the program opens, as it opens (the accessibility bus's window:create), until it is
@@ -466,6 +471,20 @@ def escuta(caminho):
     Atspi.event_main()
 
 
+def le(foto, x, y, largura, altura, palavra):
+    import subprocess
+    import tempfile
+
+    with tempfile.NamedTemporaryFile(suffix=".png") as recorte:
+        subprocess.run(["convert", foto, "-crop", "%dx%d+%d+%d" % (largura, altura, x, y), "+repage",
+                        "-resize", "400%", "-colorspace", "Gray", recorte.name], check=True)
+        lido = subprocess.run(["tesseract", recorte.name, "-", "--psm", "7"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+    print(lido)
+    # An icon beside the word reads as a few signs before it.
+    return 0 if palavra in re.findall(r"[\w.]+", lido) else 1
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "segy":
         escreve_segy(argv[2])
@@ -490,6 +509,8 @@ def main(argv):
         return onde(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "marcado":
         return marcado(argv[2], argv[3])
+    elif len(argv) == 8 and argv[1] == "le":
+        return le(argv[2], *map(int, argv[3:7]), argv[7])
     elif len(argv) == 3 and argv[1] == "escuta":
         escuta(argv[2])
     else:

@@ -28,27 +28,28 @@
 #    arquivo" chooser (Ctrl+A, "Abrir"); the reading dialog opens with the positions confirmed
 #    before and finds them plausible; the summary lists the parts in their inlines' order; "Sim"
 #    writes the .msy beside them, and the project made of it has the single file's grid and corners.
+#    Chosen again with that .msy among them: it is left out, "Sobrescrever?" is asked, and
+#    "Cancela" at "Grid do projeto" removes the new project's folder.
 # At each step the words the guide puts in double quotes for the user to see are looked for on the
 # screen: a window's title through the X server (xdotool), a menu item, a button, a field's label,
 # a frame's name or a message through the accessibility bus (at-spi2 on a session bus of the
 # session's own, read by sessao_tarn.py), the texts of a window that closes at once (a small
 # file's process window: "Carregar volume <name>", "Pausa", "Cancela") through the bus's record of
-# every window opened. Not read there, so found by their place and checked by what they show:
-# the names of the project window's pages (Projeto, "Arquivos", Volumes, Fatias, "Sementes", ...)
-# and of the view's browser nodes ("Volumes", "Fatias", "Horizontes", ...), which the program
-# draws itself and hands to no one as text. Not met on this session's path, so not looked for:
-# the reading dialog's "Linha unica", "Nenhuma das posicoes usuais" and the several files'
-# refusals ("se sobrepoem", "nao e um arquivo SEG-Y", "os cantos do grid ficam desconhecidos"),
-# "Sobrescrever?", "Cancela" of the forms and of a process, and the loads
-# of horizons, rays, wells and remote files.
+# every window opened. The names of the project window's pages ("Arquivos", "Sementes", ...) and
+# of the view's browser nodes ("Volumes", "Fatias", "Horizontes"), which the program draws itself
+# and hands to no one as text, are read off the picture where the session clicks them by OCR
+# (tesseract). Not met on this session's path, so not looked for: the reading dialog's "Linha
+# unica", "Nenhuma das posicoes usuais" and the several files' refusals ("se sobrepoem", "nao e
+# um arquivo SEG-Y", "os cantos do grid ficam desconhecidos"), "Cancela" of a process, the
+# recovery copy's "Sim", and the loads of horizons, rays, wells and remote files.
 # Pictures of each step go to the output folder, with the texts the screen held at a failure and
 # the texts of every window opened (janelas_abertas.txt). Every wait is for a window, a menu, a
 # text, a file or a picture, with a deadline of SESSAO_TARN_PRAZO seconds (60).
 #   bench/sessao_tarn.sh [build/src/tarn] [output folder]
 # Needs Xvfb, dbus-run-session, at-spi2 (at-spi2-core, gir1.2-atspi-2.0, python3-gi), xdotool,
-# ImageMagick, python3 with segyio, numpy, scipy and PIL, and glifos_9x15 built beside the
-# program (build/bench). Exits 1 when a step does not show what it should. A ctest test
-# (sessao_tarn, label sessao).
+# tesseract (with its English data), ImageMagick, python3 with segyio, numpy, scipy and PIL, and
+# glifos_9x15 built beside the program (build/bench). Exits 1 when a step does not show what it
+# should. A ctest test (sessao_tarn, label sessao).
 # The conditions waited for are functions that only "ate" calls.
 # shellcheck disable=SC2317
 set -euo pipefail
@@ -237,11 +238,20 @@ novaFoto() {
 cenaNova() { novaFoto "$vista" "$1" "$2" "$CENA"; }
 # Waits until the project window's page list shows that many rows; its picture is kept.
 listaCom() { foto "$projeto" "$2" && [ "$(linhasLista "$2")" = "$1" ]; }
+# The program draws the names of the project window's pages and of the view's browser nodes
+# itself, as no widget's text: the name where the session clicks is read off its picture by OCR.
+naFoto() {
+  "${auxiliar[@]}" le "$saida/$1.png" "$2" "$3" "$4" "$5" "$6" >"$trabalho/lido" ||
+    falha "\"$6\" não aparece onde a sessão clica em $1 (lido: $(cat "$trabalho/lido"))"
+}
+# The pages by the height of their names on the left of the project window.
+declare -A PAGINAS=([52]=Arquivos [70]=Volumes [91]=Horizontes [107]=Fatias [200]=Sementes)
 pagina() {
   local n=$1 nome=$2
   shift 2
   xdotool mousemove --window "$projeto" "$@" click 1
   ate "a página não mostrou $n linhas ($nome)" listaCom "$n" "$nome"
+  naFoto "$nome" 0 $(($2 - 10)) 90 20 "${PAGINAS[$2]}"
 }
 
 # Whether the button centred at (x, y) of the window shows a dark label (an inactive one is grey).
@@ -280,7 +290,13 @@ escolhe() {
 # arquivo" ... 5 "Salvar", 6 "Fechar").
 menu() { escolhe "$projeto" 27 12 1 "$@"; }
 # The first (only) item of the popup of the view's object browser's node at (x, y).
-popup() { escolhe "$vista" "$1" "$2" 3 1 "${@:3}"; }
+# The browser's nodes by their height in the view, as the session has them when it clicks.
+declare -A NOS=([102]=Volumes [139]=Horizontes [174]=Fatias)
+popup() {
+  foto "$vista" "no_$2"
+  naFoto "no_$2" 700 $(($2 - 9)) 200 18 "${NOS[$2]}"
+  escolhe "$vista" "$1" "$2" 3 1 "${@:3}"
+}
 
 # Types the text into the window's field at (x, y), over what it held. The keys go to the window
 # that has the focus, and without a window manager the program gives it to another window.
