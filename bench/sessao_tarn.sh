@@ -75,7 +75,7 @@ if [ -z "${SESSAO_TARN_DENTRO:-}" ]; then
   done
   DISPLAY=":$(<"$tela")"
   export DISPLAY SESSAO_TARN_DENTRO=1
-  unset NO_AT_BRIDGE
+  unset NO_AT_BRIDGE AT_SPI_BUS_ADDRESS
   dbus-run-session -- "$0" "$tarn" "$saida"
   exit
 fi
