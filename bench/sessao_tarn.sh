@@ -38,10 +38,12 @@
 # every window opened. The names of the project window's pages ("Arquivos", "Sementes", ...) and
 # of the view's browser nodes ("Volumes", "Fatias", "Horizontes"), which the program draws itself
 # and hands to no one as text, are read off the picture where the session clicks them by OCR
-# (tesseract). Not met on this session's path, so not looked for: the reading dialog's "Linha
-# unica", "Nenhuma das posicoes usuais" and the several files' refusals ("se sobrepoem", "nao e
-# um arquivo SEG-Y", "os cantos do grid ficam desconhecidos"), "Cancela" of a process, the
-# recovery copy's "Sim", and the loads of horizons, rays, wells and remote files.
+# (tesseract). Not met on this session's path, so not looked for here: the reading dialog's
+# "Linha unica", "Nenhuma das posicoes usuais" and the several files' refusals ("se sobrepoem",
+# "nao e um arquivo SEG-Y", "os cantos do grid ficam desconhecidos"), which the dialog's and the
+# reading's own tests meet (tests/src/JanelaArquivoSegYTest.cpp, LeituraSegYProgramaTest.cpp,
+# LevantamentoEmPartesTest.cpp, CantosTracosMortosTest.cpp); "Cancela" of a process, the recovery
+# copy's "Sim", and the loads of horizons, rays, wells and remote files.
 # Pictures of each step go to the output folder, with the texts the screen held at a failure and
 # the texts of every window opened (janelas_abertas.txt). Every wait is for a window, a menu, a
 # text, a file or a picture, with a deadline of SESSAO_TARN_PRAZO seconds (60).
