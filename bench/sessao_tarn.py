@@ -7,6 +7,10 @@
       and 185: three dipping reflectors and uniform noise, so that neighbouring samples differ;
       the last inline, the last crossline and the last sample hold the file's largest value
       (MARCA), which the colour table's last code shows.
+  sessao_tarn.py partes PASTA
+      writes the same survey into the folder as four SEG-Y files of ten whole inlines each,
+      levantamento_a.sgy (inlines 121-130), _b (101-110), _c (131-140) and _d (111-120): the
+      names' order is not the inlines'.
   sessao_tarn.py ponto ANTES.png DEPOIS.png X Y L A
       the point, inside the rectangle X,Y,L,A of the pictures, that changed and lies farthest
       from every point that did not: where a new object shows best. Prints "x y".
@@ -26,6 +30,27 @@
       own line (EIXO inline, crossline or tempo, at POSICAO), the others on a node, the trace's
       X and Y from its header, and the value within the program's byte quantisation of the
       file's range. Prints what it read and exits 1 on any difference.
+  sessao_tarn.py ve PALAVRA...
+      whether the program ("tarn" on the accessibility bus, at-spi2) shows each word: the name of
+      a widget on the screen (a button, a menu item, a page's frame, a window) or a line of the
+      text a label or a field on the screen holds; a word's "..." stands for any text. Prints
+      the words it does not see and exits 1 when there is one.
+  sessao_tarn.py onde JANELA NOME
+      the centre, on the screen, of the widget named NOME that the program shows in its window
+      titled JANELA (a button found by its label). Prints "x y"; exits 1 when there is none.
+  sessao_tarn.py marcado JANELA NOME
+      exits 0 when the check box named NOME in the window titled JANELA is checked.
+  sessao_tarn.py le FOTO.png X Y L A PALAVRA
+      whether the rectangle X,Y,L,A of the picture shows the word, read by OCR (tesseract, on
+      the rectangle enlarged four times): for the words the program draws itself and hands to no
+      one as text (the project window's page names, the view's browser nodes). Prints what it
+      read; exits 1 when the word is not among it.
+  sessao_tarn.py escuta ARQUIVO
+      writes to the file, a line each, the title and the texts (as "ve" reads them) of every
+      window the program opens, as it opens (the accessibility bus's window:create), until it is
+      ended: a window that closes before a picture could be taken of it (a short run's process
+      window) is still told. So is every new name a widget takes (a label filled after its
+      window opened).
 """
 import re
 import sys
@@ -40,9 +65,8 @@ X0, Y0, PASSO = 500000, 7000000, 25
 MARCA = 3.0
 
 
-def escreve_segy(caminho):
-    import segyio
-
+def volume():
+    """The samples of the session's survey, (inline, crossline, time), and their times (ms)."""
     tempos = np.arange(AMOSTRAS) * INTERVALO / 1000.0
     i, x = np.meshgrid(INLINES - INLINES[0], CROSSLINES - CROSSLINES[0], indexing="ij")
     dados = np.zeros((len(INLINES), len(CROSSLINES), AMOSTRAS))
@@ -57,12 +81,22 @@ def escreve_segy(caminho):
         dados += r * ricker(tempos[None, None, :] - tk[:, :, None])
     dados += np.random.default_rng(58).uniform(-0.5, 0.5, dados.shape)
     dados[-1, :, :] = dados[:, -1, :] = dados[:, :, -1] = MARCA
+    return dados, tempos
+
+
+def escreve_segy(caminho, primeira=0, ultima=len(INLINES) - 1):
+    """The survey's inlines from the index primeira to ultima (all, by default) as a SEG-Y file."""
+    import segyio
+
+    dados, tempos = volume()
     # The file's layout as segyio takes it: inline-sorted, IBM floats.
     layout = SimpleNamespace(format=1, endian="big", sorting=2, iline=189, xline=193, samples=tempos,
-                             ilines=INLINES, xlines=CROSSLINES, offsets=[1])
+                             ilines=INLINES[primeira:ultima + 1], xlines=CROSSLINES, offsets=[1])
     with segyio.create(caminho, layout) as f:
         n = 0
         for a, il in enumerate(INLINES):
+            if not primeira <= a <= ultima:
+                continue
             for b, xl in enumerate(CROSSLINES):
                 f.header[n] = {
                     segyio.su.iline: int(il), segyio.su.xline: int(xl),
@@ -72,6 +106,18 @@ def escreve_segy(caminho):
                 f.trace[n] = dados[a, b].astype(np.float32)
                 n += 1
         f.bin.update(hdt=INTERVALO, hns=AMOSTRAS, format=1)
+
+
+# The survey in four parts of ten inlines, named out of their inlines' order.
+PARTES = (("levantamento_a.sgy", 20, 29), ("levantamento_b.sgy", 0, 9), ("levantamento_c.sgy", 30, 39),
+          ("levantamento_d.sgy", 10, 19))
+
+
+def escreve_partes(pasta):
+    import os
+
+    for nome, primeira, ultima in PARTES:
+        escreve_segy(os.path.join(pasta, nome), primeira, ultima)
 
 
 def imagem(caminho):
@@ -292,9 +338,158 @@ def consulta(foto, arquivo_glifos, segy, eixo, posicao):
     return 1 if falhas else 0
 
 
+# --- What the program's widgets say, through the accessibility bus ---------------------------
+def _atspi():
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    return Atspi
+
+
+def _textos(o, textos, Atspi, so_na_tela=True):
+    """Adds the names of the widget and of those inside it, and their texts: each line, and the
+    whole text with its line breaks as blanks (a label wraps a long message), blanks at the ends
+    left out. A widget that is not showing hides all it holds (unless so_na_tela is false)."""
+    try:
+        if so_na_tela and not o.get_state_set().contains(Atspi.StateType.SHOWING):
+            return
+        textos.add(o.get_name().strip())
+        if "Text" in o.get_interfaces():
+            texto = Atspi.Text.get_text(o, 0, -1)
+            textos.update(linha.strip() for linha in texto.split("\n"))
+            textos.add(" ".join(texto.split()))
+        filhos = [o.get_child_at_index(i) for i in range(o.get_child_count())]
+    except Exception:  # a widget gone meanwhile (a window that closed) holds nothing
+        return
+    for f in filhos:
+        _textos(f, textos, Atspi, so_na_tela)
+
+
+def textos_na_tela():
+    """The names and texts of the program's widgets on the screen."""
+    Atspi = _atspi()
+    mesa = Atspi.get_desktop(0)
+    textos = set()
+    for i in range(mesa.get_child_count()):
+        app = mesa.get_child_at_index(i)
+        if app is not None and app.get_name() == "tarn":
+            for j in range(app.get_child_count()):
+                _textos(app.get_child_at_index(j), textos, Atspi)
+    textos.discard("")
+    return textos
+
+
+def visto(palavra, textos):
+    """A word (up to a colon or an equals sign after it: a field's label) or a phrase whose words "..." (or
+    "(...)") stand for any text."""
+    partes = palavra.split(" ")
+    if "..." not in partes and "(...)" not in partes:
+        return any(t == palavra or t.rstrip(":= ") == palavra for t in textos)
+    molde = re.compile(" ".join({"...": ".+?", "(...)": r"\(.+?\)"}.get(p, re.escape(p)) for p in partes))
+    return any(molde.search(t) for t in textos)
+
+
+def _widget(janela, nome):
+    """The widget named so, on the screen, in the program's window titled so; or None."""
+    Atspi = _atspi()
+    mesa = Atspi.get_desktop(0)
+
+    def procura(o):
+        try:
+            if not o.get_state_set().contains(Atspi.StateType.SHOWING):
+                return None
+            if o.get_name().strip() == nome and "Component" in o.get_interfaces():
+                return o
+            filhos = [o.get_child_at_index(i) for i in range(o.get_child_count())]
+        except Exception:
+            return None
+        for f in filhos:
+            achado = procura(f)
+            if achado:
+                return achado
+        return None
+
+    for i in range(mesa.get_child_count()):
+        app = mesa.get_child_at_index(i)
+        if app is None or app.get_name() != "tarn":
+            continue
+        for j in range(app.get_child_count()):
+            w = app.get_child_at_index(j)
+            if w is not None and w.get_name() == janela:
+                achado = procura(w)
+                if achado:
+                    return achado
+    return None
+
+
+def onde(janela, nome):
+    w = _widget(janela, nome)
+    if w is None:
+        return 1
+    Atspi = _atspi()
+    r = Atspi.Component.get_extents(w, Atspi.CoordType.SCREEN)
+    print("%d %d" % (r.x + r.width // 2, r.y + r.height // 2))
+    return 0
+
+
+def marcado(janela, nome):
+    w = _widget(janela, nome)
+    return 0 if w is not None and w.get_state_set().contains(_atspi().StateType.CHECKED) else 1
+
+
+def ve(palavras):
+    textos = textos_na_tela()
+    faltam = [p for p in palavras if not visto(p, textos)]
+    for p in faltam:
+        print(p)
+    return 1 if faltam else 0
+
+
+def escuta(caminho):
+    Atspi = _atspi()
+    saida = open(caminho, "a", buffering=1)
+
+    def aberta(evento):
+        textos = set()
+        _textos(evento.source, textos, Atspi, so_na_tela=False)
+        textos.discard("")
+        saida.write("".join(t + "\n" for t in sorted(textos)))
+
+    def renomeado(evento):
+        try:
+            saida.write(evento.source.get_name().strip() + "\n")
+        except Exception:
+            pass
+
+    ouvinte = Atspi.EventListener.new(aberta)
+    ouvinte.register("window:create")
+    # A label filled after its window opened (a process window's name) is told as it changes.
+    ouvinte_nomes = Atspi.EventListener.new(renomeado)
+    ouvinte_nomes.register("object:property-change:accessible-name")
+    Atspi.event_main()
+
+
+def le(foto, x, y, largura, altura, palavra):
+    import subprocess
+    import tempfile
+
+    with tempfile.NamedTemporaryFile(suffix=".png") as recorte:
+        subprocess.run(["convert", foto, "-crop", "%dx%d+%d+%d" % (largura, altura, x, y), "+repage",
+                        "-resize", "400%", "-colorspace", "Gray", recorte.name], check=True)
+        lido = subprocess.run(["tesseract", recorte.name, "-", "--psm", "7"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+    print(lido)
+    # An icon beside the word reads as a few signs before it.
+    return 0 if palavra in re.findall(r"[\w.]+", lido) else 1
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "segy":
         escreve_segy(argv[2])
+    elif len(argv) == 3 and argv[1] == "partes":
+        escreve_partes(argv[2])
     elif len(argv) == 8 and argv[1] == "ponto":
         print("%d %d" % ponto(argv[2], argv[3], *map(int, argv[4:8])))
     elif len(argv) == 8 and argv[1] == "bordas":
@@ -308,6 +503,16 @@ def main(argv):
         print("\n".join(linhas))
     elif len(argv) == 7 and argv[1] == "consulta":
         return consulta(*argv[2:7])
+    elif len(argv) >= 3 and argv[1] == "ve":
+        return ve(argv[2:])
+    elif len(argv) == 4 and argv[1] == "onde":
+        return onde(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "marcado":
+        return marcado(argv[2], argv[3])
+    elif len(argv) == 8 and argv[1] == "le":
+        return le(argv[2], *map(int, argv[3:7]), argv[7])
+    elif len(argv) == 3 and argv[1] == "escuta":
+        escuta(argv[2])
     else:
         print(__doc__)
         return 2
