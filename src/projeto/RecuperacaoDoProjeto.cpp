@@ -40,7 +40,12 @@ void RecuperacaoDoProjeto::textoLido(Item* objeto, std::shared_ptr<const std::st
     return;
   TextosDosObjetos::Texto t{};
   t.objeto = objeto;
-  // No mark: a change it tells has it written again, whatever its mark would say.
+  // No mark: a change it tells has it written again, whatever its mark would say. The mark is
+  // taken all the same: an object tells only the first change after its last mark (a table's
+  // opacities, a horizon's nodes), and one just built has not had one, so its first change by
+  // the user would tell no one and leave the text read in every snapshot and save.
+  MarcaDoTexto marca;
+  objeto->marcaDoTexto(marca);
   t.marcado = false;
   t.bytes = std::move(texto);
   t.vigiado = objeto->getTipo() == Item::ARQUIVO_VOLUMETRICO;

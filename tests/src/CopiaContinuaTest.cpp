@@ -36,6 +36,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -261,6 +262,8 @@ TEST_F(CopiaContinuaTest, UmProjetoAbertoSemMudancasNaoGuardaCopia)
 // The first snapshot of a project just opened for writing takes its objects' texts as they were
 // read, no object written again: the saved files themselves. An object changed between the load
 // and that snapshot told of it, and is written again with its change; the others stay as read.
+// Among the changes, those an object tells only once until its text is marked again (a table's
+// opacities, a horizon's nodes): the first one after the open tells.
 TEST_F(CopiaContinuaTest, OPrimeiroInstantaneoTomaOsTextosLidos)
 {
   for (int i = 0; i < 3; ++i) {
@@ -269,6 +272,17 @@ TEST_F(CopiaContinuaTest, OPrimeiroInstantaneoTomaOsTextosLidos)
     l->insereMarca(20 * i, 0.25f, 0.5f, 0.75f);
     projeto->adicionaLut1D(l);
   }
+  Horizonte* h = new Horizonte();
+  h->setNome("h");
+  h->setGrid(GridVolumetrico(1, 4, 1, 1, 3, 1, 0.0f, 40.0f, 4.0f));
+  h->alocaNos(3, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) {
+      h->setAtributo(r, c, 100);
+      h->setAltura(r, c, 8.0f);
+    }
+  h->setLut1D(projeto->getLut1DPadrao());
+  projeto->adicionaHorizonte(h);
   projeto->salva();
   projeto.reset();
   const auto salvo = conteudoDaPasta(pasta);
@@ -277,7 +291,7 @@ TEST_F(CopiaContinuaTest, OPrimeiroInstantaneoTomaOsTextosLidos)
   projeto.reset(new Projeto(pcq.c_str()));
   const std::vector<CopiaDeRecuperacao::Pedaco> primeiro = projeto->instantaneo();
   EXPECT_EQ(projeto->getTextosRefeitos(), 0);
-  ASSERT_EQ(primeiro.size(), 6u) << "project, grid, three tables, seeds";
+  ASSERT_EQ(primeiro.size(), 7u) << "project, grid, three tables, a horizon, seeds";
   for (const CopiaDeRecuperacao::Pedaco& p : primeiro) {
     ASSERT_EQ(salvo.count(p.nome), 1u) << p.nome;
     EXPECT_EQ(p.conteudo(), salvo.at(p.nome)) << p.nome;
@@ -288,13 +302,21 @@ TEST_F(CopiaContinuaTest, OPrimeiroInstantaneoTomaOsTextosLidos)
   projeto.reset(new Projeto(pcq.c_str()));
   Lut1D* mudada = static_cast<Lut1D*>(projeto->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + 1));
   mudada->insereMarca(200, 1.0f, 0.0f, 0.0f);
-  const std::string esperado = textoEscrito([&](FILE* f) { mudada->imprime(f); });
-  ASSERT_NE(esperado, salvo.at("lut1d_012.ocq"));
+  Lut1D* opaca = static_cast<Lut1D*>(projeto->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + 2));
+  opaca->setOpacidade(7, 0.5f);
+  Horizonte* lido = static_cast<Horizonte*>(projeto->getHorizontes()->get(0));
+  lido->setAltura(1, 1, 12.0f);
+  std::map<std::string, std::string> esperados;
+  esperados["lut1d_012.ocq"] = textoEscrito([&](FILE* f) { mudada->imprime(f); });
+  esperados["lut1d_013.ocq"] = textoEscrito([&](FILE* f) { opaca->imprime(f); });
+  esperados["horizonte_001.ocq"] = textoEscrito([&](FILE* f) { lido->imprime(f); });
+  for (const auto& e : esperados)
+    ASSERT_NE(e.second, salvo.at(e.first)) << e.first;
   const std::vector<CopiaDeRecuperacao::Pedaco> depois = projeto->instantaneo();
-  EXPECT_EQ(projeto->getTextosRefeitos(), 1);
+  EXPECT_EQ(projeto->getTextosRefeitos(), 3);
   for (const CopiaDeRecuperacao::Pedaco& p : depois) {
-    if (p.nome == "lut1d_012.ocq") {
-      EXPECT_EQ(p.conteudo(), esperado);
+    if (esperados.count(p.nome) != 0) {
+      EXPECT_EQ(p.conteudo(), esperados.at(p.nome)) << p.nome;
     } else if (p.nome != "campo.pcq") {
       EXPECT_EQ(p.conteudo(), salvo.at(p.nome)) << p.nome;
     }
