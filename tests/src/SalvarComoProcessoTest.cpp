@@ -8,6 +8,8 @@
 #include "ApoioPassos.h"
 #include "ApoioProjeto.h"
 
+#include "DestinoMemoria.h"
+#include "EscritaDoProjeto.h"
 #include "GravacaoConjunto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
@@ -122,6 +124,35 @@ protected:
     ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
   }
 
+  // Every file of the project as a save that writes every object again would write it now.
+  std::map<std::string, std::string> textoCompleto()
+  {
+    DestinoMemoria memoria;
+    EscritaDoProjeto::escreve(*janela->projeto, memoria);
+    std::map<std::string, std::string> m;
+    for (const auto& a : memoria.escritos)
+      m[a.nome] = a.conteudo();
+    return m;
+  }
+
+  // The files whose bytes differ between two folders' texts, or that only one holds.
+  static std::string diferencas(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+  {
+    std::string d;
+    for (const auto& x : a)
+      if (b.count(x.first) == 0 || b.at(x.first) != x.second)
+        d += x.first + " ";
+    for (const auto& x : b)
+      if (a.count(x.first) == 0)
+        d += x.first + " ";
+    return d;
+  }
+
+  Lut1D* tabela(int i)
+  {
+    return static_cast<Lut1D*>(janela->projeto->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO + i));
+  }
+
   std::string pasta;
   std::map<std::string, std::string> antes;
   std::unique_ptr<JanelaDoSalvar> janela;
@@ -160,6 +191,36 @@ TEST_F(SalvarComoProcesso, CancelaDeixaAPastaComoEstava)
   for (const auto& a : arquivosDoProjeto(pasta))
     EXPECT_TRUE(a.first.find(".tmp-") == std::string::npos && a.first.find(".lista") == std::string::npos)
         << a.first << " left by the save";
+}
+
+// The save's texts are the recovery copy's snapshot, whose unchanged objects' texts are kept from
+// one snapshot to the next: a change made right before "Salvar" is in the save, one made while its
+// files are written is not, and is in the next save; each save is, byte for byte, what writing
+// every object again would give at the moment of its "Salvar", never a kept text of an object
+// that changed since.
+TEST_F(SalvarComoProcesso, CadaSalvarGravaOProjetoDoMomentoEOQueMudouDepoisFicaParaOSeguinte)
+{
+  // The snapshot the copy takes as the user works: the tables' texts are kept from here.
+  janela->projeto->instantaneo();
+  tabela(5)->setOpacidade(40, 0.25f);
+  const std::map<std::string, std::string> doSalvar = textoCompleto();
+  {
+    SalvamentoRetido retido(TABELAS_DO_SALVAR / 2);
+    salvaAteOMeio(retido);
+    // While its files are written: the table changed again, another for the first time.
+    tabela(5)->setOpacidade(41, 0.75f);
+    tabela(TABELAS_DO_SALVAR - 1)->insereMarca(99, 1.0f, 0.0f, 0.5f);
+    retido.solta();
+    esperaFim();
+    janela->projeto->setObservadorGravacao(nullptr);
+  }
+  const std::map<std::string, std::string> doSeguinte = textoCompleto();
+  ASSERT_NE(doSeguinte, doSalvar);
+  EXPECT_EQ(diferencas(arquivosDoProjeto(pasta), doSalvar), "") << "the save is not the project of its Salvar";
+
+  janela->salvarProjeto();
+  esperaFim();
+  EXPECT_EQ(diferencas(arquivosDoProjeto(pasta), doSeguinte), "") << "a change made during the save was lost";
 }
 
 } // namespace
