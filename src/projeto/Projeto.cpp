@@ -609,8 +609,15 @@ std::string Projeto::motivoCaminhoRecusado(const std::string& caminho)
 
 void Projeto::travaPasta(const std::string& caminhoProjeto, const char* complemento)
 {
-  if (trava && trava->getEstado() == TravaProjeto::OBTIDA)
-    return;
+  if (trava && trava->getEstado() == TravaProjeto::OBTIDA) {
+    // Held since the open, unless another program took the folder where the flock does not reach.
+    const std::string perdida = trava->perdida();
+    if (perdida.empty())
+      return;
+    throw ExcecaoProjetoAberto(textoFormatado("O projeto %s pode ter sido aberto para gravação por outro processo: %s.%s",
+                                              caminhoProjeto.c_str(), perdida.c_str(), complemento)
+                                   .c_str());
+  }
   trava = std::make_unique<TravaProjeto>(diretorio);
   if (trava->getEstado() != TravaProjeto::OCUPADA)
     return;
