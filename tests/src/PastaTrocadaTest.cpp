@@ -444,6 +444,16 @@ const std::vector<Caso> CASOS = {
 
 } // namespace
 
+namespace {
+
+// One step of a walk that finds nothing: the sumirNaVez-th look at the name entradaSumida (a
+// walk looks at each name O_PATH) is made while the folder at caminhoSumido is renamed away, and
+// the folder is put back right after it. 0: no step fails.
+std::string entradaSumida, caminhoSumido;
+int sumirNaVez = 0, vezesDaEntrada = 0;
+
+} // namespace
+
 extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
 {
   using Real = int (*)(int, const char*, int, ...);
@@ -454,6 +464,15 @@ extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
     va_start(a, flags);
     modo = static_cast<mode_t>(va_arg(a, int));
     va_end(a);
+  }
+  if (sumirNaVez > 0 && (flags & O_PATH) != 0 && entradaSumida == nome && ++vezesDaEntrada == sumirNaVez) {
+    const std::string longe = caminhoSumido + ".longe";
+    (void)!::rename(caminhoSumido.c_str(), longe.c_str());
+    const int sumida = real(pasta, nome, flags, modo);
+    const int e = errno;
+    (void)!::rename(longe.c_str(), caminhoSumido.c_str());
+    errno = e;
+    return sumida;
   }
   const int fd = real(pasta, nome, flags, modo);
   // A folder opened to be read and written into (a walk's steps are opened O_PATH).
@@ -1123,6 +1142,54 @@ TEST(PastaTrocada, CargaLeSoAPastaPresaEmCadaArquivo)
       EXPECT_FALSE(comOTexto(m.velho, "tabela_nova").empty()) << "the save did not land in the folder opened";
       EXPECT_TRUE(comOTexto(m.velho, "tabela_privada").empty()) << "the private project's table went into the working one";
     }
+}
+
+// The project's folder gone from its path for one look of one walk of "Abrir", at each walk in
+// turn (the lock's, the load's, the recovery copy's): an open either holds the folder's lock or
+// is refused; where the lock's walk found no folder and the load's found one, the path changed
+// between the two, and the open is refused so ("A pasta do projeto mudou enquanto era aberta"):
+// a writer never loads one folder while its lock holds none.
+TEST(PastaTrocada, AbrirSemAPastaDaTravaRecusado)
+{
+  char modelo[] = "/tmp/tarn-trava-sem-pasta-XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string base = modelo, pasta = base + "/projeto", caminho = pasta + "/campo.pcq";
+  ASSERT_EQ(::mkdir(pasta.c_str(), 0755), 0);
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+    p.adicionaLut1D(novaLut1D("tabela_salva"));
+    p.salva();
+  }
+  entradaSumida = "projeto";
+  caminhoSumido = pasta;
+  int mudou = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("a " + std::to_string(k) + "a olhada no nome da pasta sem ela");
+    sumirNaVez = k;
+    vezesDaEntrada = 0;
+    std::string r;
+    try {
+      Projeto p(caminho.c_str(), "", Projeto::ESCRITA);
+      struct stat s;
+      r = ::lstat((pasta + "/" + TravaProjeto::ARQUIVO).c_str(), &s) == 0 ? "com trava" : "sem trava";
+      if (r == "com trava") {
+        EXPECT_EQ(tabelasDoProjeto(p), "tabela_salva");
+      }
+    } catch (const ExcecaoBase& e) {
+      r = e.getMensagem();
+    }
+    const bool sumiu = vezesDaEntrada >= k;
+    sumirNaVez = 0;
+    if (!sumiu)
+      break;
+    EXPECT_NE(r, "sem trava") << "a writer loaded the project without its folder's lock";
+    if (r.find(caminho) != std::string::npos && r.find("A pasta do projeto mudou enquanto era aberta.") != std::string::npos)
+      ++mudou;
+    ASSERT_LT(k, 50);
+  }
+  EXPECT_GE(mudou, 1) << "no open was refused for the lock's walk finding no folder";
+  entradaSumida.clear();
+  std::system(("rm -rf '" + base + "'").c_str());
 }
 
 // The other user swaps the working folder for a link to the private folder and back, over and
