@@ -776,7 +776,7 @@ void Projeto::iniciaCarga(const char* caminho)
     travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
-      PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
+      avisosCarga = PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
   }
   // Every file is read from the folder held now (the lock's, which the saves write into),
   // whatever its path leads to later: a load never mixes two folders, nor a save two projects.
