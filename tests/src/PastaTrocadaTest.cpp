@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -322,11 +323,11 @@ struct Mundo {
   std::string base, casa, comum, trabalho, velho;
 
   // equipe: the shared folder is the other user's team folder (2775, of the team both users are
-  // of: equipeDosUsuarios), pegajosa left aside.
-  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false)
+  // of: equipeDosUsuarios), pegajosa left aside. onde: the folder the world is made in.
+  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false, const std::string& onde = "/tmp")
   {
-    char modelo[] = "/tmp/tarn-pasta-trocada-XXXXXX";
-    base = ::mkdtemp(modelo) != nullptr ? modelo : "";
+    std::string modelo = onde + "/tarn-pasta-trocada-XXXXXX";
+    base = ::mkdtemp(&modelo[0]) != nullptr ? modelo : "";
     ::chmod(base.c_str(), 0755);
     casa = base + "/casa";
     comum = base + "/comum";
@@ -1197,19 +1198,21 @@ TEST(PastaTrocada, AbrirSemAPastaDaTravaRecusado)
 // again: with protected_symlinks 0 and 1, in the system's or the other user's folder everyone may
 // write, sticky or not, and in the other user's team folder (2775). Each open loads the working
 // project whole and only it, or is refused (the link named, or the project not found between
-// the renames); every save lands in the working folder; the private folder stays as it was.
-TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+// the renames); every save lands in the working folder; the private folder stays as it was. On
+// the file system of /tmp (ext4 here), on tmpfs, and on a folder served again through bindfs (a
+// FUSE file system), each mounted by the test and unmounted at its end.
+namespace {
+
+void abrirESalvarDuranteTrocas(const std::string& onde, int TENTATIVAS)
 {
-  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   std::vector<Caso> casos = CASOS;
   casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
-  const int TENTATIVAS = 12;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome());
     ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     equipeDosUsuarios = c.equipe ? EQUIPE : 0;
-    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe);
+    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe, onde);
     ASSERT_EQ(m.prepara(), "ok");
     const auto privado = estadoDaPasta(m.casa);
     struct stat trabalho;
@@ -1277,6 +1280,75 @@ TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
     EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
     EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
   }
+}
+
+// A file system mounted for the worlds of a test, unmounted at its end: tmpfs, or a folder
+// served again through bindfs (a FUSE file system, as a desktop mounts a disk for its user).
+struct Montagem {
+  std::string base, ponto;
+  bool montada = false;
+
+  // "" when mounted; otherwise what is missing.
+  std::string monta(const std::string& tipo)
+  {
+    char modelo[] = "/tmp/tarn-montagem-XXXXXX";
+    if (::mkdtemp(modelo) == nullptr)
+      return "uma pasta temporaria";
+    base = modelo;
+    ::chmod(base.c_str(), 0755);
+    ponto = base + "/m";
+    const std::string origem = base + "/origem";
+    ::mkdir(ponto.c_str(), 0755);
+    ::mkdir(origem.c_str(), 0755);
+    if (tipo == "tmpfs") {
+      if (::mount("tmpfs", ponto.c_str(), "tmpfs", 0, "size=64m,mode=0755") != 0)
+        return std::string("montar tmpfs (") + std::strerror(errno) + ")";
+    } else if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+      return "bindfs e /dev/fuse (o pacote em scripts/setup)";
+    } else if (std::system(("bindfs '" + origem + "' '" + ponto + "' >/dev/null 2>&1").c_str()) != 0) {
+      return "montar com bindfs";
+    }
+    montada = true;
+    struct stat a, b;
+    if (::stat(ponto.c_str(), &a) != 0 || ::stat(base.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+      return "a montagem " + tipo + " em " + ponto;
+    return "";
+  }
+  ~Montagem()
+  {
+    if (montada)
+      ::umount2(ponto.c_str(), 0);
+    if (!base.empty())
+      std::system(("rm -rf '" + base + "'").c_str());
+  }
+};
+
+} // namespace
+
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  abrirESalvarDuranteTrocas("/tmp", 12);
+}
+
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemPararEmTmpfs)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("tmpfs");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  abrirESalvarDuranteTrocas(m.ponto, 6);
+}
+
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemPararEmBindfs)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("bindfs");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  abrirESalvarDuranteTrocas(m.ponto, 3);
 }
 
 // A file of the held folder, as the load opens it: in the folder or a folder of it, a regular
