@@ -181,6 +181,7 @@ void GravacaoConjunto::inicia()
 {
   abandona();
   recusa.clear();
+  aviso.clear();
   if (!Selo::nomeSimples(nome)) {
     recusa = textoNomeRecusado(junta(pasta, nome), nome);
     throw ExcecaoAbrirArquivoGravacao(recusa.c_str());
@@ -216,7 +217,8 @@ void GravacaoConjunto::inicia()
   if (!antigos.empty())
     recusa = NomesConjunto::textoEstranho(pasta, nome, antigos[0], "diario de trocas de outra versao do programa");
   else
-    recusa = RecuperacaoConjunto::conclui(descritorPasta, pasta, nome, todos, &descritorTrava, [this] { passo(); });
+    recusa = RecuperacaoConjunto::conclui(descritorPasta, pasta, nome, todos, &descritorTrava, [this] { passo(); },
+                                          &aviso);
   if (!recusa.empty()) {
     // A record of names made stays with the lock file: they may be what the list still needs.
     RegistroTrava::deixa(descritorPasta, nome, &descritorTrava);
@@ -245,7 +247,7 @@ FILE* GravacaoConjunto::abre(const std::string& membro)
     inicia();
   if (!Selo::nomeSimples(membro))
     throw ExcecaoAbrirArquivoGravacao(textoNomeRecusado(caminhoMembro, membro).c_str());
-  if (membro == NomesConjunto::lista(nome) || membro == NomesConjunto::trava(nome))
+  if (NomesConjunto::proprio(nome, membro))
     throw ExcecaoAbrirArquivoGravacao(caminhoMembro.c_str(), EINVAL);
   soltaEscritos();
   Membro m;
@@ -449,7 +451,7 @@ std::vector<std::string> GravacaoConjunto::obsoletosDe(const std::vector<std::st
   for (const std::string& o : pedidos) {
     const bool membro = std::any_of(membros.begin(), membros.end(), [&](const Membro& m) { return m.nome == o; });
     struct stat s;
-    if (!membro && Selo::nomeSimples(o) && o != NomesConjunto::lista(nome) && o != NomesConjunto::trava(nome) &&
+    if (!membro && Selo::nomeSimples(o) && !NomesConjunto::proprio(nome, o) &&
         std::find(obsoletos.begin(), obsoletos.end(), o) == obsoletos.end() &&
         ::fstatat(descritorPasta, o.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0)
       obsoletos.push_back(o);
@@ -609,7 +611,8 @@ void GravacaoConjunto::reservaNomes(std::vector<EntradaConjunto>& entradas)
 // synced, so that the list is there after a power cut before any old file goes.
 void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas, bool substitui)
 {
-  const std::string lista = NomesConjunto::lista(nome);
+  listaUsada = NomesConjunto::lista(nome);
+  const std::string& lista = listaUsada;
   std::string temporarioLista;
   const int fd = criaTemporario(descritorPasta, lista, &temporarioLista,
                                 [this](const std::string& t) { return registra("t", t, -1, true); });
@@ -652,15 +655,26 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
   const bool listaPropria = !temporarioLista.empty() && IdentidadeMembro::nomeDoArquivo(descritorPasta, temporarioLista, fd);
   if (fd >= 0)
     ::close(fd);
-  if (erro == 0 && ocupante.empty() &&
-      ::renameat2(descritorPasta, temporarioLista.c_str(), descritorPasta, lista.c_str(), RENAME_NOREPLACE) != 0) {
-    erro = errno;
-    if (erro == EINVAL || erro == ENOSYS) {
-      // A file system that cannot refuse a name at the rename: looked at just before.
-      struct stat s;
-      erro = ::fstatat(descritorPasta, lista.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : 0;
-      if (erro == 0 && ::renameat(descritorPasta, temporarioLista.c_str(), descritorPasta, lista.c_str()) != 0)
-        erro = errno;
+  // The list takes a free name only (a rename that replaces nothing).
+  auto poe = [&](const std::string& nomeLista) {
+    if (::renameat2(descritorPasta, temporarioLista.c_str(), descritorPasta, nomeLista.c_str(), RENAME_NOREPLACE) == 0)
+      return 0;
+    const int e = errno;
+    if (e != EINVAL && e != ENOSYS)
+      return e;
+    // A file system that cannot refuse a name at the rename: looked at just before.
+    struct stat s;
+    if (::fstatat(descritorPasta, nomeLista.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0)
+      return EEXIST;
+    return ::renameat(descritorPasta, temporarioLista.c_str(), descritorPasta, nomeLista.c_str()) == 0 ? 0 : errno;
+  };
+  if (erro == 0 && ocupante.empty()) {
+    erro = poe(lista);
+    // Another user's file that can record no change of this user's files holds the list's name:
+    // left as it is, and the list takes the user's own name.
+    if (erro == EEXIST && ListaConjunto::alheiaInofensiva(descritorPasta, pasta, nome, lista, nullptr, nullptr)) {
+      listaUsada = NomesConjunto::listaDoUsuario(nome);
+      erro = poe(lista);
     }
     if (erro == EEXIST)
       ocupante = junta(pasta, lista) + "\n\nNo nome da lista do conjunto ha um(a) " + NomesConjunto::descreve(descritorPasta, lista) +
@@ -697,7 +711,7 @@ void GravacaoConjunto::escreveLista(const std::vector<EntradaConjunto>& entradas
 // Every temporary renamed over its member, then the old names removed, the folder synced.
 void GravacaoConjunto::poeNoLugar(const std::vector<EntradaConjunto>& entradas, bool comLista, bool substitui)
 {
-  const std::string lista = NomesConjunto::lista(nome);
+  const std::string lista = listaUsada;
   for (Membro& m : membros) {
     // The temporary's name must still be the file this writer wrote (not one put there since).
     const bool proprio = ehOEscrito(m);
@@ -799,7 +813,7 @@ void GravacaoConjunto::confirma(const std::vector<std::string>& obsoletosPedidos
   if (comLista) {
     // Every name this writer made is now a member: its record goes before the list does.
     (void)!::ftruncate(descritorTrava, 0);
-    ::unlinkat(descritorPasta, NomesConjunto::lista(nome).c_str(), 0);
+    ::unlinkat(descritorPasta, listaUsada.c_str(), 0);
     passo();
   }
   for (Membro& m : membros) {
@@ -844,7 +858,7 @@ void GravacaoConjunto::abandona()
 }
 
 std::string GravacaoConjunto::recupera(const std::string& pasta, const std::string& nome, const Aceita& aceita,
-                                       Observador* observador, int pastaPresa)
+                                       Observador* observador, int pastaPresa, std::string* aviso)
 {
   GravacaoConjunto g(pasta, nome, aceita, observador);
   g.usaPasta(pastaPresa);
@@ -853,6 +867,8 @@ std::string GravacaoConjunto::recupera(const std::string& pasta, const std::stri
   } catch (const ExcecaoBase&) {
     return g.recusa;
   }
+  if (aviso != nullptr)
+    *aviso = g.aviso;
   // Names an earlier writer reserved that could not be removed (a mount point at one) stay in
   // the lock's record: the next taker still knows them for no member.
   RegistroTrava::deixa(g.descritorPasta, nome, &g.descritorTrava);

@@ -20,6 +20,8 @@
 //      and of each file it replaces or removes, and a checksum of its content, is written,
 //      synced and renamed to a free "<nome>.lista" (the commit), once every temporary's name is
 //      seen to still hold the file written (a file put at one since is named and left there);
+//      where another user's file that can record no change of this user's files stands at that
+//      name (ListaConjunto::alheiaInofensiva), the list takes the user's own "<nome>.lista.<uid>";
 //   3. every temporary is renamed over its member, the old names that the new set drops are
 //      removed, the folder is synced (a replacement is on disk once reported done);
 //   4. the record of names made is cleared and the list removed.
@@ -39,7 +41,10 @@
 // of its first and last bytes. Anything else (a list of another user, one cut short by a power
 // cut, a journal of an older version of the program) is left where it is and named in the
 // refusal; nothing outside the folder is ever touched, and every operation is relative to the
-// folder's descriptor.
+// folder's descriptor. Another user's file at the list's name that cannot have changed this
+// user's files (in a folder with the sticky bit) is neither read nor acted on, and keeps no one
+// out: it is named to the taker (recupera's aviso), and the user's own list is looked for at the
+// user's own name.
 //
 // This class is the writer and its commit; beside it: ListaConjunto (the list's format, reading
 // and check), RegistroTrava (the lock and its record of names made), IdentidadeMembro (a file's
@@ -119,8 +124,9 @@ public:
   // this user's finished, the names an earlier writer made removed. Empty when done; otherwise
   // the refusal's text (nothing touched).
   // pastaPresa: the folder held by the caller (see usaPasta), or -1.
+  // aviso: the text naming another user's file left unread at the list's name (see above).
   static std::string recupera(const std::string& pasta, const std::string& nome, const Aceita& aceita,
-                              Observador* observador = nullptr, int pastaPresa = -1);
+                              Observador* observador = nullptr, int pastaPresa = -1, std::string* aviso = nullptr);
   // Why a writing of the set would be refused before any work (another writer holds it); empty
   // when nothing stands in the way. Text of ExcecaoAbrirArquivoGravacao's kind.
   static std::string ocupado(const std::string& pasta, const std::string& nome);
@@ -168,6 +174,8 @@ private:
   std::vector<size_t> presos; // the members whose descriptor is held, oldest first
   std::vector<std::string> reservados; // names this writer reserved in confirma
   std::string recusa;                  // the text of inicia's last refusal
+  std::string aviso;                   // another user's file inicia found at the list's name, named
+  std::string listaUsada;              // the name the commit put the list at
 };
 
 #endif

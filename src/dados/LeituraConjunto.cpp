@@ -1,6 +1,7 @@
 #include "LeituraConjunto.h"
 
 #include "ExcecaoLerArquivo.h"
+#include "ListaConjunto.h"
 #include "NomesConjunto.h"
 #include "RecuperacaoConjunto.h"
 #include "RegistroTrava.h"
@@ -10,8 +11,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Whether a list of this user's set may stand in the folder: at the list's name (anything but
+// another user's file that records no change of this user's, named in aviso), or at the user's
+// own.
+bool listaPossivel(int dir, const std::string& pasta, const std::string& nome, std::string* aviso)
+{
+  const std::string lista = NomesConjunto::lista(nome);
+  struct stat s;
+  const bool naLista = ::fstatat(dir, lista.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       !ListaConjunto::alheiaInofensiva(dir, pasta, nome, lista, &s, aviso);
+  return naLista || ::fstatat(dir, NomesConjunto::listaDoUsuario(nome).c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
 void LeituraConjunto::verificaLeitura(const std::string& pasta, const std::string& nome,
-                                      const GravacaoConjunto::Aceita& aceita, GravacaoConjunto::Observador* observador)
+                                      const GravacaoConjunto::Aceita& aceita, GravacaoConjunto::Observador* observador,
+                                      std::string* aviso)
 {
   const int dir = NomesConjunto::abrePasta(pasta);
   if (dir < 0)
@@ -25,8 +43,7 @@ void LeituraConjunto::verificaLeitura(const std::string& pasta, const std::strin
     throw ExcecaoLerArquivo(
         NomesConjunto::textoEstranho(pasta, nome, antigos[0], "diario de trocas de outra versao do programa").c_str());
   const std::string lista = NomesConjunto::lista(nome);
-  struct stat s;
-  if (::fstatat(dir, lista.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+  if (!listaPossivel(dir, pasta, nome, aviso)) {
     RecuperacaoConjunto::verificaReservas(dir, pasta, nome);
     if (observadorDeLeituras != nullptr)
       observadorDeLeituras->aposPasso(0);
@@ -44,11 +61,14 @@ void LeituraConjunto::verificaLeitura(const std::string& pasta, const std::strin
   if (trava < 0)
     throw ExcecaoLerArquivo(recusa.c_str());
   int passos = 0;
-  recusa = RecuperacaoConjunto::conclui(dir, pasta, nome, aceita, &trava, [&] {
-    ++passos;
-    if (observador != nullptr)
-      observador->aposPasso(passos);
-  });
+  recusa = RecuperacaoConjunto::conclui(
+      dir, pasta, nome, aceita, &trava,
+      [&] {
+        ++passos;
+        if (observador != nullptr)
+          observador->aposPasso(passos);
+      },
+      aviso);
   RegistroTrava::deixa(dir, nome, &trava);
   if (!recusa.empty())
     throw ExcecaoLerArquivo(recusa.c_str());
@@ -66,8 +86,7 @@ bool LeituraConjunto::emSubstituicao(const std::string& pasta, const std::string
   const int dir = NomesConjunto::abrePasta(pasta);
   if (dir < 0)
     return false;
-  struct stat s;
-  const bool lista = ::fstatat(dir, NomesConjunto::lista(nome).c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool lista = listaPossivel(dir, pasta, nome, nullptr);
   ::close(dir);
   return lista;
 }

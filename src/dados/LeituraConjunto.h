@@ -16,8 +16,10 @@ public:
   // may be mixed and cannot be made whole (a list or journal not provably this
   // user's, a writer at work, a folder the user cannot write). Nothing to do:
   // returns at once.
+  // Another user's file at the list's name that can record no change of this user's files is
+  // neither read nor acted on, nor keeps the reading out: aviso (when given) names it.
   static void verificaLeitura(const std::string& pasta, const std::string& nome, const GravacaoConjunto::Aceita& aceita,
-                              GravacaoConjunto::Observador* observador = nullptr);
+                              GravacaoConjunto::Observador* observador = nullptr, std::string* aviso = nullptr);
   // Whether a replacement of the set is under way or was left unfinished (its
   // list stands): a reader that opened members after verificaLeitura asks
   // again, and reads again when so (a writer may have committed, and died

@@ -57,7 +57,6 @@ bool ListaConjunto::le(const std::string& texto, const std::string& nome, const 
     *razao = "escrito por outro usuario";
     return false;
   }
-  const std::string lista = NomesConjunto::lista(nome), trava = NomesConjunto::trava(nome);
   for (size_t i = 2; i < linhas.size(); ++i) {
     std::vector<std::string> campos;
     for (size_t p = 0;;) {
@@ -83,7 +82,7 @@ bool ListaConjunto::le(const std::string& texto, const std::string& nome, const 
              e.nova.existe == !e.temporario.empty();
       }
     }
-    ok = ok && Selo::nomeSimples(e.membro) && e.membro != lista && e.membro != trava &&
+    ok = ok && Selo::nomeSimples(e.membro) && !NomesConjunto::proprio(nome, e.membro) &&
          (e.membro == nome || (aceita && aceita(e.membro))) &&
          (e.temporario.empty() || (Selo::nomeSimples(e.temporario) && NomesConjunto::temporarioDe(e.temporario, e.membro)));
     if (!ok) {
@@ -95,15 +94,36 @@ bool ListaConjunto::le(const std::string& texto, const std::string& nome, const 
   return true;
 }
 
+bool ListaConjunto::alheiaInofensiva(int pasta, const std::string& caminhoPasta, const std::string& nome,
+                                     const std::string& arquivo, const struct stat* s, std::string* aviso)
+{
+  struct stat a, p;
+  if (s != nullptr)
+    a = *s;
+  else if (::fstatat(pasta, arquivo.c_str(), &a, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  if (::fstat(pasta, &p) != 0 || (p.st_mode & S_ISVTX) == 0 || a.st_uid == ::geteuid() || a.st_uid == 0 ||
+      a.st_uid == p.st_uid)
+    return false;
+  if (aviso != nullptr)
+    *aviso = NomesConjunto::junta(caminhoPasta, arquivo) + " (" + NomesConjunto::descreve(pasta, arquivo) +
+             ") esta no nome da lista de gravacao de " + NomesConjunto::junta(caminhoPasta, nome) +
+             ". Nao e deste usuario, e a pasta so deixa cada usuario substituir ou remover os proprios arquivos: "
+             "nao registra nenhuma mudanca dos arquivos deste usuario. Nao foi lido nem usado, e fica como esta.";
+  return true;
+}
+
 int ListaConjunto::leDaPasta(int pasta, const std::string& caminhoPasta, const std::string& nome,
-                             const NomesConjunto::Aceita& aceita, std::vector<EntradaConjunto>* entradas,
-                             std::string* recusa)
+                             const std::string& lista, const NomesConjunto::Aceita& aceita,
+                             std::vector<EntradaConjunto>* entradas, std::string* recusa)
 {
   auto recusada = [&](const std::string& r) {
     *recusa = r;
     return -1;
   };
-  const std::string lista = NomesConjunto::lista(nome);
+  // Looked at before it is opened: another user's link, FIFO or file there is not touched.
+  if (alheiaInofensiva(pasta, caminhoPasta, nome, lista, nullptr, recusa))
+    return 2;
   const int fd = ::openat(pasta, lista.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT)
@@ -113,8 +133,14 @@ int ListaConjunto::leDaPasta(int pasta, const std::string& caminhoPasta, const s
     return recusada(NomesConjunto::textoEstranho(caminhoPasta, nome, lista, std::string("nao pode ser lido: ") + std::strerror(errno)));
   }
   struct stat s;
+  const bool visto = ::fstat(fd, &s) == 0;
+  // Put there between the look and the open: looked at again as opened.
+  if (visto && alheiaInofensiva(pasta, caminhoPasta, nome, lista, &s, recusa)) {
+    ::close(fd);
+    return 2;
+  }
   std::string razao;
-  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode))
+  if (!visto || !S_ISREG(s.st_mode))
     razao = "nao e um arquivo comum";
   else if (s.st_uid != ::geteuid())
     razao = "pertence ao " + textoDono(s.st_uid);

@@ -78,6 +78,16 @@ std::string NomesConjunto::lista(const std::string& nome) { return nomeProprio(n
 
 std::string NomesConjunto::trava(const std::string& nome) { return nomeProprio(nome, SUFIXO_TRAVA); }
 
+std::string NomesConjunto::listaDoUsuario(const std::string& nome)
+{
+  return nomeProprio(nome, (std::string(SUFIXO_LISTA) + "." + std::to_string(::geteuid())).c_str());
+}
+
+bool NomesConjunto::proprio(const std::string& nome, const std::string& arquivo)
+{
+  return arquivo == lista(nome) || arquivo == listaDoUsuario(nome) || arquivo == trava(nome);
+}
+
 std::string NomesConjunto::junta(const std::string& pasta, const std::string& nome)
 {
   if (pasta.empty())

@@ -31,6 +31,12 @@ public:
   // The set's list and lock (see nomeProprio).
   static std::string lista(const std::string& nome);
   static std::string trava(const std::string& nome);
+  // The name of this user's own where a list goes when the list's name is held by another user's
+  // file that cannot have changed this user's files (ListaConjunto::alheiaInofensiva).
+  static std::string listaDoUsuario(const std::string& nome);
+  // Whether the plain name is one of the set's own files of this user (a list or the lock), never
+  // a member.
+  static bool proprio(const std::string& nome, const std::string& arquivo);
   static std::string nomeProprio(const std::string& nome, const char* sufixo);
   static std::string novaMarca();
   static std::string baseDoTemporario(const std::string& nome);

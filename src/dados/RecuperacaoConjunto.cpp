@@ -30,20 +30,37 @@ std::string textoVersoes(const std::vector<std::string>& linhas)
 
 } // namespace
 
-// Finishes the set's committed list, if there is one; the caller holds the set's lock. Empty
-// when done (or nothing to do); otherwise the refusal's text, nothing touched (or, when the folder
-// refuses a rename midway, what was done and what was not).
+// Finishes the set's committed list, if there is one, at the list's name or at the user's own;
+// the caller holds the set's lock. Empty when done (or nothing to do); otherwise the refusal's
+// text, nothing touched (or, when the folder refuses a rename midway, what was done and what was
+// not).
 std::string RecuperacaoConjunto::conclui(int pasta, const std::string& caminhoPasta, const std::string& nome,
                                          const NomesConjunto::Aceita& aceita, int* trava,
-                                         const std::function<void()>& passo)
+                                         const std::function<void()>& passo, std::string* aviso)
 {
-  const std::string lista = NomesConjunto::lista(nome);
+  for (const std::string& lista : {NomesConjunto::lista(nome), NomesConjunto::listaDoUsuario(nome)}) {
+    std::vector<EntradaConjunto> entradas;
+    std::string recusa;
+    const int lida = ListaConjunto::leDaPasta(pasta, caminhoPasta, nome, lista, aceita, &entradas, &recusa);
+    if (lida == 2 && aviso != nullptr)
+      *aviso = recusa;
+    if (lida < 0)
+      return recusa;
+    if (lida != 1)
+      continue;
+    recusa = concluiLista(pasta, caminhoPasta, nome, lista, entradas, trava, passo);
+    if (!recusa.empty())
+      return recusa;
+  }
+  return "";
+}
+
+std::string RecuperacaoConjunto::concluiLista(int pasta, const std::string& caminhoPasta, const std::string& nome,
+                                              const std::string& lista, const std::vector<EntradaConjunto>& entradas,
+                                              int* trava, const std::function<void()>& passo)
+{
   const std::string caminhoLista = NomesConjunto::junta(caminhoPasta, lista);
-  std::vector<EntradaConjunto> entradas;
   std::string recusa;
-  const int lida = ListaConjunto::leDaPasta(pasta, caminhoPasta, nome, aceita, &entradas, &recusa);
-  if (lida <= 0)
-    return recusa;
 
   // Every entry checked before any is acted on: a temporary still there is renamed over the file
   // the list recorded at its member's name; one gone must have been renamed already (its member

@@ -82,11 +82,14 @@ void GravacaoPasta::confirma(const std::vector<std::string>& antigos)
   conjunto.confirma(obsoletos);
 }
 
-void GravacaoPasta::recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
-                             GravacaoConjunto::Observador* observador, int pastaPresa)
+std::string GravacaoPasta::recupera(const std::string& pasta, const std::string& lista,
+                                    bool (*aceita)(const std::string& nome), GravacaoConjunto::Observador* observador,
+                                    int pastaPresa)
 {
+  std::string aviso;
   const std::string recusa =
-      GravacaoConjunto::recupera(pasta, nomeDoConjunto(lista), aceitaDe(aceita), observador, pastaPresa);
+      GravacaoConjunto::recupera(pasta, nomeDoConjunto(lista), aceitaDe(aceita), observador, pastaPresa, &aviso);
   if (!recusa.empty())
     throw ExcecaoBase(recusa.c_str());
+  return aviso;
 }

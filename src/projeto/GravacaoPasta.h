@@ -44,9 +44,10 @@ public:
   // Finishes a committed list of this user or removes what an earlier save of the set recorded
   // as made (its temporaries). A list that is not provably this user's (another user's, damaged, of
   // an older version, naming anything but plain names aceita accepts) throws ExcecaoBase naming
-  // it, before anything is touched.
-  static void recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
-                       GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
+  // it, before anything is touched; another user's file at the list's name that can record no
+  // change of this user's files is left unread, and the text naming it answered ("" when none).
+  static std::string recupera(const std::string& pasta, const std::string& lista, bool (*aceita)(const std::string& nome),
+                              GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
   // The folder joined with a name.
   static std::string junta(const std::string& pasta, const std::string& nome);
   // The most bytes a temporary adds to the name of the file it stands for.

@@ -142,10 +142,10 @@ void PastaDoProjeto::verificaCaminhos(const Lista& arquivos)
   }
 }
 
-void PastaDoProjeto::recupera(const std::string& pasta, const std::string& nome,
-                              GravacaoConjunto::Observador* observador, int pastaPresa)
+std::string PastaDoProjeto::recupera(const std::string& pasta, const std::string& nome,
+                                     GravacaoConjunto::Observador* observador, int pastaPresa)
 {
-  GravacaoPasta::recupera(pasta, nome + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observador, pastaPresa);
+  return GravacaoPasta::recupera(pasta, nome + SUFIXO_LISTA, Selo::ehArquivoDoProjeto, observador, pastaPresa);
 }
 
 void PastaDoProjeto::grava(const std::string& pasta, const std::string& base, bool recupera,

@@ -35,9 +35,10 @@ public:
   static void grava(const std::string& pasta, const std::string& nome, bool recupera,
                     GravacaoConjunto::Observador* observador,
                     const std::function<void(DestinoDoProjeto&)>& escreve, int pastaPresa = -1);
-  // Finishes or discards what an interrupted save of the project nome left in pasta.
-  static void recupera(const std::string& pasta, const std::string& nome,
-                       GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
+  // Finishes or discards what an interrupted save of the project nome left in pasta. Answers the
+  // text naming another user's file left unread at the save's list's name ("" when none).
+  static std::string recupera(const std::string& pasta, const std::string& nome,
+                              GravacaoConjunto::Observador* observador = nullptr, int pastaPresa = -1);
 };
 
 #endif

@@ -603,8 +603,15 @@ std::string Projeto::motivoCaminhoRecusado(const std::string& caminho)
 
 void Projeto::travaPasta(const std::string& caminhoProjeto, const char* complemento)
 {
-  if (trava && trava->getEstado() == TravaProjeto::OBTIDA)
-    return;
+  if (trava && trava->getEstado() == TravaProjeto::OBTIDA) {
+    // Held since the open, unless another program took the folder where the flock does not reach.
+    const std::string perdida = trava->perdida();
+    if (perdida.empty())
+      return;
+    throw ExcecaoProjetoAberto(textoFormatado("O projeto %s pode ter sido aberto para gravação por outro processo: %s.%s",
+                                              caminhoProjeto.c_str(), perdida.c_str(), complemento)
+                                   .c_str());
+  }
   trava = std::make_unique<TravaProjeto>(diretorio);
   if (trava->getEstado() != TravaProjeto::OCUPADA)
     return;
@@ -763,7 +770,7 @@ void Projeto::iniciaCarga(const char* caminho)
     travaPasta(caminho != nullptr ? caminho : "", "\nEle pode ser aberto somente para leitura.");
     // Only with the lock held: a live writer's files are never touched.
     if (trava->getEstado() == TravaProjeto::OBTIDA)
-      PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
+      avisosCarga = PastaDoProjeto::recupera(pasta, base, nullptr, trava->getPasta());
   }
   // Every file is read from the folder held now (the lock's, which the saves write into),
   // whatever its path leads to later: a load never mixes two folders, nor a save two projects.

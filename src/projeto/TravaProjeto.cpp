@@ -296,6 +296,19 @@ TravaProjeto::Estado TravaProjeto::getEstado() const { return estado; }
 
 const std::string& TravaProjeto::getDono() const { return dono; }
 
+std::string TravaProjeto::perdida() const
+{
+  if (estado != OBTIDA || mesmoArquivo(descritor, pastaPresa, ARQUIVO))
+    return "";
+  const int fd = openat(pastaPresa, ARQUIVO, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0)
+    return std::string("o arquivo de trava ") + ARQUIVO + " foi removido da pasta";
+  const std::string outro = leDono(fd);
+  close(fd);
+  return std::string("no lugar do arquivo de trava ") + ARQUIVO + " está o de outro programa (" +
+         (outro.empty() ? std::string("máquina e processo desconhecidos") : outro) + ")";
+}
+
 std::string TravaProjeto::leDono(int descritor)
 {
   Dono d;

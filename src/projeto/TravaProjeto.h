@@ -10,7 +10,9 @@
 // programs never both make it. A program that finds another's file holds the lock only when that
 // file names no live holder: on this machine, a process gone or started since (a reused number),
 // or a boot before this one; another machine's holder is taken as alive. Only a stale file is
-// replaced, and only its own file is removed at the end (never one found by name).
+// replaced, and only its own file is removed at the end (never one found by name). A save asks
+// first whether the file at the name is still the one held (perdida): where the flock does not
+// reach, a program that found the name free holds the folder too, and the save is refused.
 //
 // The folder itself is flocked for the length of one save (exclusive) or of one read-only load
 // (shared), so that a reader never sees a save half done.
@@ -40,6 +42,11 @@ public:
   Estado getEstado() const;
   // Who holds the lock when OCUPADA, as "máquina X, processo N"; empty when not known.
   const std::string& getDono() const;
+  // While OBTIDA: empty as long as the file at ARQUIVO is still the one this object holds;
+  // otherwise what stands at the name now (nothing, another program's file). A program that
+  // reaches the folder where this flock does not (another mount, another machine) and finds the
+  // name free makes its own file there and holds the folder too: a save is then refused.
+  std::string perdida() const;
 
   // The project's folder, held since the lock was tried (NomesConjunto::abrePasta): the saves
   // go into it. -1 when it could not be opened (a link that may not be followed on the way).

@@ -17,8 +17,10 @@
 #include "ExcecaoBase.h"
 #include "GravacaoArquivo.h"
 #include "GravacaoConjunto.h"
+#include "GridVolumetrico.h"
 #include "LeituraConjunto.h"
 #include "NomesConjunto.h"
+#include "Projeto.h"
 #include "Selo.h"
 #include "textoDono.h"
 
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <linux/fs.h>
 #include <map>
 #include <memory>
@@ -361,7 +364,9 @@ extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
 // The first user's reading and
 // writing of its output are refused with that file named, and not one file of the tree (the
 // first user's home, private file and folder among them) changes: the same inode, mode, owner
-// and bytes. Once the file is gone the output reads whole.
+// and bytes. Once the file is gone the output reads whole. The second user's file at the list's
+// name, which the sticky folder keeps from having changed the first user's files, is neither read
+// nor acted on, and refuses nothing.
 TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
 {
   REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios sao feitos com setpriv");
@@ -430,6 +435,29 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
     }
     ASSERT_EQ(::lchown(plantado.c_str(), p.dono, p.dono), 0);
     const auto antes = arvore(raiz);
+    if (p.dono == USUARIO_B && std::string(p.nome) == "saida.dvp.lista") {
+      // The second user's file at the list's name, which the sticky folder keeps from changing
+      // the first user's files, records no change of them: never read, and in no one's way.
+      EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 1");
+      EXPECT_EQ(escreve(saida, 2, como(USUARIO_A)), 0);
+      EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 2");
+      // A writing killed after its commit, its list under the user's own name: the reading
+      // finishes it.
+      {
+        Escritor e("env TARN_PARA_NO_PASSO=4 " + como(USUARIO_A) + programa() + " '" + saida + "' 3");
+        EXPECT_EQ(e.linha(), "passo");
+        e.mata();
+      }
+      struct stat propria;
+      EXPECT_EQ(::lstat((saida + ".lista." + std::to_string(USUARIO_A)).c_str(), &propria), 0);
+      EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 3");
+      EXPECT_NE(::lstat((saida + ".lista." + std::to_string(USUARIO_A)).c_str(), &propria), 0);
+      EXPECT_EQ(arvore(raiz)[plantado], antes.at(plantado));
+      EXPECT_EQ(arvore(raiz)[casaA + "/lista-guardada"], antes.at(casaA + "/lista-guardada"));
+      std::remove(plantado.c_str());
+      ASSERT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
+      continue;
+    }
     const std::string lido = le(saida, como(USUARIO_A));
     EXPECT_EQ(lido.compare(0, 5, "erro "), 0) << lido;
     EXPECT_NE(lido.find(plantado), std::string::npos) << lido;
@@ -471,6 +499,214 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
   EXPECT_NE(recusa.find("pertence a outro usuario"), std::string::npos) << recusa;
   EXPECT_EQ(arvore(raiz), antes);
   EXPECT_EQ(le(doGrupo, como(USUARIO_A)), "valor 1");
+}
+
+// Another user's file at the name of a project save's list, in a folder everyone may write with
+// the sticky bit (as /tmp): the second user's list naming the first user's grid, the second
+// user's file that says it is the first user's list, the second user's link to a list of the
+// first user's kept elsewhere. There the folder lets no one but a file's owner replace or remove
+// it, so such a file can record no change of the first user's project: the first user's Abrir
+// (the set's recovery) names it and goes on, and a save goes on with its list under the user's
+// own name; the file is never read, followed nor touched. A save killed at each step keeps its
+// crash recovery: the next Abrir finishes the user's own list, with the file still there or gone
+// since, and the project is whole old or whole new. Without the sticky bit the second user could
+// have changed the files: the file refuses both, named, for the first user to remove.
+TEST(GravacaoConjunto, ListaDeOutroUsuarioNaPastaPegajosaNaoImpede)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios sao feitos com setpriv");
+  char modelo[] = "/tmp/tarn_lista_alheia_XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string raiz = modelo;
+  struct Limpa {
+    std::string raiz;
+    ~Limpa() { std::system(("rm -rf '" + raiz + "'").c_str()); }
+  } limpa{raiz};
+  ::chmod(raiz.c_str(), 0755);
+  const std::string comum = raiz + "/comum", casaA = raiz + "/casa_a";
+  ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "' && mkdir -m 0755 '" + casaA + "' && chown " +
+                 std::to_string(USUARIO_A) + ":" + std::to_string(USUARIO_A) + " '" + casaA + "'"),
+            0);
+  const std::string lista = comum + "/campo.pcq.lista", propria = lista + "." + std::to_string(USUARIO_A);
+  // The first user's project save of the value ("-": what Abrir does first): its status and output.
+  auto projeto = [&](const std::string& valor) {
+    int estado = 0;
+    const std::string r = saidaDe(como(USUARIO_A) + programa() + " --projeto '" + comum + "' campo " + valor, &estado);
+    return std::to_string(estado) + " " + r;
+  };
+  auto valores = [&] { return leArquivo(comum + "/campo.pcq") + leArquivo(comum + "/campo.grid"); };
+  auto valor = [](const std::string& v) { return "campo.pcq " + v + "\ncampo.grid " + v + "\n"; };
+  auto existe = [](const std::string& c) {
+    struct stat s;
+    return ::lstat(c.c_str(), &s) == 0;
+  };
+  ASSERT_EQ(projeto("1"), "0 ");
+  auto listaDe = [&](uid_t usuario, const std::string& corpo) {
+    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
+    return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
+  };
+  // Acted on, each would remove the first user's grid.
+  struct stat grade;
+  ASSERT_EQ(::stat((comum + "/campo.grid").c_str(), &grade), 0);
+  const std::string removeGrade = "-\tcampo.grid\t" + std::to_string(grade.st_ino) + "\n";
+  const std::string guardada = casaA + "/lista-guardada";
+  escreveArquivo(guardada, listaDe(USUARIO_A, removeGrade));
+  ASSERT_EQ(::chown(guardada.c_str(), USUARIO_A, USUARIO_A), 0);
+  const struct {
+    const char* nome;
+    std::string conteudo; // a link: its target
+    bool ligacao;
+  } plantados[] = {
+      {"lista do outro usuario", listaDe(USUARIO_B, removeGrade), false},
+      {"lista do primeiro usuario, do outro", listaDe(USUARIO_A, removeGrade), false},
+      {"ligacao do outro usuario", guardada, true},
+  };
+  auto planta = [&](const std::string& conteudo, bool ligacao) {
+    if (ligacao) {
+      EXPECT_EQ(::symlink(conteudo.c_str(), lista.c_str()), 0);
+    } else {
+      escreveArquivo(lista, conteudo);
+    }
+    EXPECT_EQ(::lchown(lista.c_str(), USUARIO_B, USUARIO_B), 0);
+  };
+  for (const auto& p : plantados) {
+    SCOPED_TRACE(p.nome);
+    planta(p.conteudo, p.ligacao);
+    const auto antes = arvore(raiz);
+    const std::string r = projeto("-");
+    EXPECT_EQ(r.compare(0, 5, "0 ok\n"), 0) << r;
+    EXPECT_NE(r.find(lista + " (" + (p.ligacao ? "ligacao simbolica" : "arquivo comum") + " do " + textoDono(USUARIO_B)),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("Nao foi lido nem usado"), std::string::npos) << r;
+    EXPECT_EQ(arvore(raiz), antes);
+    EXPECT_EQ(projeto("2"), "0 ");
+    EXPECT_EQ(valores(), valor("2"));
+    EXPECT_EQ(arvore(raiz)[lista], antes.at(lista)) << "the other user's file was touched";
+    EXPECT_EQ(arvore(raiz)[guardada], antes.at(guardada));
+    EXPECT_FALSE(existe(propria)) << "the save's own list stayed";
+    ASSERT_EQ(projeto("1"), "0 ");
+
+    // Without the sticky bit the other user may have changed the project's files: refused, named.
+    ASSERT_EQ(::chmod(comum.c_str(), 0777), 0);
+    const auto semSticky = arvore(raiz);
+    for (const char* v : {"-", "2"}) {
+      const std::string recusa = projeto(v);
+      EXPECT_EQ(recusa.compare(0, 2, "1 "), 0) << recusa;
+      EXPECT_NE(recusa.find(lista), std::string::npos) << recusa;
+      EXPECT_NE(recusa.find("remova-o para continuar"), std::string::npos) << recusa;
+    }
+    EXPECT_EQ(arvore(raiz), semSticky);
+    ASSERT_EQ(::chmod(comum.c_str(), 01777), 0);
+    ASSERT_EQ(std::remove(lista.c_str()), 0);
+  }
+
+  // A save of the first user killed at each step, the other user's list in the way: the next
+  // Abrir finishes what was committed, whether the other user's file stayed or went since (every
+  // other step).
+  int registradas[2] = {0, 0};
+  std::string antes = valores();
+  for (int passo = 1;; ++passo) {
+    const bool tirada = passo % 2 == 0;
+    SCOPED_TRACE("passo " + std::to_string(passo) + (tirada ? ", o arquivo do outro tirado" : ""));
+    planta(plantados[0].conteudo, false);
+    const std::string novo = antes == valor("3") ? "4" : "3";
+    Escritor e("env TARN_PARA_NO_PASSO=" + std::to_string(passo) + " " + como(USUARIO_A) + programa() +
+               " --projeto '" + comum + "' campo " + novo);
+    const bool parou = e.linha() == "passo";
+    e.mata();
+    const bool registrada = existe(propria);
+    registradas[tirada] += registrada;
+    if (tirada) {
+      ASSERT_EQ(roda(como(USUARIO_B) + "rm -f '" + lista + "'"), 0);
+    }
+    const std::string r = projeto("-");
+    EXPECT_EQ(r.compare(0, 5, "0 ok\n"), 0) << r;
+    const std::string v = valores();
+    EXPECT_TRUE(v == antes || v == valor(novo)) << v;
+    if (registrada) {
+      EXPECT_EQ(v, valor(novo)) << "a committed save was not finished";
+    }
+    EXPECT_FALSE(existe(propria));
+    EXPECT_EQ(restos(comum), tirada ? std::vector<std::string>{} : std::vector<std::string>{"campo.pcq.lista"});
+    std::remove(lista.c_str());
+    antes = v;
+    if (!parou)
+      break;
+    ASSERT_LT(passo, 40);
+  }
+  EXPECT_GE(registradas[0], 1) << "no save was killed with its list under the user's own name";
+  EXPECT_GE(registradas[1], 1) << "no save was killed with its list under the user's own name, the file gone since";
+}
+
+// What f answers (or "erro" and the message it threw), run as the user in a child process.
+std::string comoUsuario(uid_t usuario, const std::function<std::string()>& f)
+{
+  int canal[2];
+  if (::pipe(canal) != 0)
+    return "pipe";
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    std::string r = "sem o usuario";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(usuario) == 0 && ::setuid(usuario) == 0) {
+      try {
+        r = f();
+      } catch (const ExcecaoBase& e) {
+        r = std::string("erro ") + e.getMensagem();
+      }
+    }
+    (void)!::write(canal[1], r.data(), r.size());
+    ::_exit(0);
+  }
+  ::close(canal[1]);
+  std::string r;
+  char bloco[512];
+  for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
+    r.append(bloco, static_cast<size_t>(n));
+  ::close(canal[0]);
+  ::waitpid(filho, nullptr, 0);
+  return r;
+}
+
+// The same at the project's Abrir: the first user opens a project whose save's list name holds
+// the second user's file, in a sticky folder everyone may write. The load goes on and its
+// notices name the file; "Salvar" goes on; the file stays as it was.
+TEST(GravacaoConjunto, AbrirNomeiaAListaDeOutroUsuario)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios");
+  char modelo[] = "/tmp/tarn_abrir_lista_XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string raiz = modelo, comum = raiz + "/comum", lista = comum + "/campo.pcq.lista";
+  struct Limpa {
+    std::string raiz;
+    ~Limpa() { std::system(("rm -rf '" + raiz + "'").c_str()); }
+  } limpa{raiz};
+  ::chmod(raiz.c_str(), 0755);
+  ASSERT_EQ(::mkdir(comum.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(comum.c_str(), 01777), 0);
+  ASSERT_EQ(comoUsuario(USUARIO_A,
+                        [&] {
+                          Projeto p("campo", comum.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+                          p.salva();
+                          return std::string("ok");
+                        }),
+            "ok");
+  escreveArquivo(lista, "do outro usuario\n");
+  ASSERT_EQ(::chown(lista.c_str(), USUARIO_B, USUARIO_B), 0);
+  const std::string avisos = comoUsuario(USUARIO_A, [&] {
+    Projeto p((comum + "/campo.pcq").c_str(), "", Projeto::ESCRITA);
+    const std::string a = p.getAvisosCarga();
+    p.salva();
+    return a;
+  });
+  EXPECT_NE(avisos.find(lista + " (arquivo comum do " + textoDono(USUARIO_B) + ")"), std::string::npos) << avisos;
+  EXPECT_NE(avisos.find("Nao foi lido nem usado"), std::string::npos) << avisos;
+  EXPECT_EQ(avisos.find("erro "), std::string::npos) << avisos;
+  EXPECT_EQ(leArquivo(lista), "do outro usuario\n");
+  struct stat s;
+  EXPECT_EQ(::stat(lista.c_str(), &s), 0);
+  EXPECT_EQ(s.st_uid, USUARIO_B);
+  EXPECT_NE(::lstat((lista + "." + std::to_string(USUARIO_A)).c_str(), &s), 0);
 }
 
 // A writer of a DVP pair over an old one, killed at each step of putting the pair in place (and

@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -322,11 +323,11 @@ struct Mundo {
   std::string base, casa, comum, trabalho, velho;
 
   // equipe: the shared folder is the other user's team folder (2775, of the team both users are
-  // of: equipeDosUsuarios), pegajosa left aside.
-  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false)
+  // of: equipeDosUsuarios), pegajosa left aside. onde: the folder the world is made in.
+  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false, const std::string& onde = "/tmp")
   {
-    char modelo[] = "/tmp/tarn-pasta-trocada-XXXXXX";
-    base = ::mkdtemp(modelo) != nullptr ? modelo : "";
+    std::string modelo = onde + "/tarn-pasta-trocada-XXXXXX";
+    base = ::mkdtemp(&modelo[0]) != nullptr ? modelo : "";
     ::chmod(base.c_str(), 0755);
     casa = base + "/casa";
     comum = base + "/comum";
@@ -444,6 +445,16 @@ const std::vector<Caso> CASOS = {
 
 } // namespace
 
+namespace {
+
+// One step of a walk that finds nothing: the sumirNaVez-th look at the name entradaSumida (a
+// walk looks at each name O_PATH) is made while the folder at caminhoSumido is renamed away, and
+// the folder is put back right after it. 0: no step fails.
+std::string entradaSumida, caminhoSumido;
+int sumirNaVez = 0, vezesDaEntrada = 0;
+
+} // namespace
+
 extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
 {
   using Real = int (*)(int, const char*, int, ...);
@@ -454,6 +465,15 @@ extern "C" int openat(int pasta, const char* nome, int flags, ...) noexcept
     va_start(a, flags);
     modo = static_cast<mode_t>(va_arg(a, int));
     va_end(a);
+  }
+  if (sumirNaVez > 0 && (flags & O_PATH) != 0 && entradaSumida == nome && ++vezesDaEntrada == sumirNaVez) {
+    const std::string longe = caminhoSumido + ".longe";
+    (void)!::rename(caminhoSumido.c_str(), longe.c_str());
+    const int sumida = real(pasta, nome, flags, modo);
+    const int e = errno;
+    (void)!::rename(longe.c_str(), caminhoSumido.c_str());
+    errno = e;
+    return sumida;
   }
   const int fd = real(pasta, nome, flags, modo);
   // A folder opened to be read and written into (a walk's steps are opened O_PATH).
@@ -1125,24 +1145,74 @@ TEST(PastaTrocada, CargaLeSoAPastaPresaEmCadaArquivo)
     }
 }
 
+// The project's folder gone from its path for one look of one walk of "Abrir", at each walk in
+// turn (the lock's, the load's, the recovery copy's): an open either holds the folder's lock or
+// is refused; where the lock's walk found no folder and the load's found one, the path changed
+// between the two, and the open is refused so ("A pasta do projeto mudou enquanto era aberta"):
+// a writer never loads one folder while its lock holds none.
+TEST(PastaTrocada, AbrirSemAPastaDaTravaRecusado)
+{
+  char modelo[] = "/tmp/tarn-trava-sem-pasta-XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string base = modelo, pasta = base + "/projeto", caminho = pasta + "/campo.pcq";
+  ASSERT_EQ(::mkdir(pasta.c_str(), 0755), 0);
+  {
+    Projeto p("campo", pasta.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
+    p.adicionaLut1D(novaLut1D("tabela_salva"));
+    p.salva();
+  }
+  entradaSumida = "projeto";
+  caminhoSumido = pasta;
+  int mudou = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("a " + std::to_string(k) + "a olhada no nome da pasta sem ela");
+    sumirNaVez = k;
+    vezesDaEntrada = 0;
+    std::string r;
+    try {
+      Projeto p(caminho.c_str(), "", Projeto::ESCRITA);
+      struct stat s;
+      r = ::lstat((pasta + "/" + TravaProjeto::ARQUIVO).c_str(), &s) == 0 ? "com trava" : "sem trava";
+      if (r == "com trava") {
+        EXPECT_EQ(tabelasDoProjeto(p), "tabela_salva");
+      }
+    } catch (const ExcecaoBase& e) {
+      r = e.getMensagem();
+    }
+    const bool sumiu = vezesDaEntrada >= k;
+    sumirNaVez = 0;
+    if (!sumiu)
+      break;
+    EXPECT_NE(r, "sem trava") << "a writer loaded the project without its folder's lock";
+    if (r.find(caminho) != std::string::npos && r.find("A pasta do projeto mudou enquanto era aberta.") != std::string::npos)
+      ++mudou;
+    ASSERT_LT(k, 50);
+  }
+  EXPECT_GE(mudou, 1) << "no open was refused for the lock's walk finding no folder";
+  entradaSumida.clear();
+  std::system(("rm -rf '" + base + "'").c_str());
+}
+
 // The other user swaps the working folder for a link to the private folder and back, over and
 // over (a second process), while the user opens the working project and saves it, again and
 // again: with protected_symlinks 0 and 1, in the system's or the other user's folder everyone may
 // write, sticky or not, and in the other user's team folder (2775). Each open loads the working
 // project whole and only it, or is refused (the link named, or the project not found between
-// the renames); every save lands in the working folder; the private folder stays as it was.
-TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+// the renames); every save lands in the working folder; the private folder stays as it was. On
+// the file system of /tmp (ext4 here), on tmpfs, and on a folder served again through bindfs (a
+// FUSE file system), each mounted by the test and unmounted at its end.
+namespace {
+
+void abrirESalvarDuranteTrocas(const std::string& onde, int TENTATIVAS)
 {
-  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
   ProtecaoDeLigacoes protecao;
   std::vector<Caso> casos = CASOS;
   casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
-  const int TENTATIVAS = 12;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome());
     ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
     equipeDosUsuarios = c.equipe ? EQUIPE : 0;
-    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe);
+    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe, onde);
     ASSERT_EQ(m.prepara(), "ok");
     const auto privado = estadoDaPasta(m.casa);
     struct stat trabalho;
@@ -1210,6 +1280,75 @@ TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
     EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
     EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
   }
+}
+
+// A file system mounted for the worlds of a test, unmounted at its end: tmpfs, or a folder
+// served again through bindfs (a FUSE file system, as a desktop mounts a disk for its user).
+struct Montagem {
+  std::string base, ponto;
+  bool montada = false;
+
+  // "" when mounted; otherwise what is missing.
+  std::string monta(const std::string& tipo)
+  {
+    char modelo[] = "/tmp/tarn-montagem-XXXXXX";
+    if (::mkdtemp(modelo) == nullptr)
+      return "uma pasta temporaria";
+    base = modelo;
+    ::chmod(base.c_str(), 0755);
+    ponto = base + "/m";
+    const std::string origem = base + "/origem";
+    ::mkdir(ponto.c_str(), 0755);
+    ::mkdir(origem.c_str(), 0755);
+    if (tipo == "tmpfs") {
+      if (::mount("tmpfs", ponto.c_str(), "tmpfs", 0, "size=64m,mode=0755") != 0)
+        return std::string("montar tmpfs (") + std::strerror(errno) + ")";
+    } else if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+      return "bindfs e /dev/fuse (o pacote em scripts/setup)";
+    } else if (std::system(("bindfs '" + origem + "' '" + ponto + "' >/dev/null 2>&1").c_str()) != 0) {
+      return "montar com bindfs";
+    }
+    montada = true;
+    struct stat a, b;
+    if (::stat(ponto.c_str(), &a) != 0 || ::stat(base.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+      return "a montagem " + tipo + " em " + ponto;
+    return "";
+  }
+  ~Montagem()
+  {
+    if (montada)
+      ::umount2(ponto.c_str(), 0);
+    if (!base.empty())
+      std::system(("rm -rf '" + base + "'").c_str());
+  }
+};
+
+} // namespace
+
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
+  abrirESalvarDuranteTrocas("/tmp", 12);
+}
+
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemPararEmTmpfs)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("tmpfs");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  abrirESalvarDuranteTrocas(m.ponto, 6);
+}
+
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemPararEmBindfs)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("bindfs");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  abrirESalvarDuranteTrocas(m.ponto, 3);
 }
 
 // A file of the held folder, as the load opens it: in the folder or a folder of it, a regular

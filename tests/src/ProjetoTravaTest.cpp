@@ -162,6 +162,59 @@ TEST(ProjetoTrava, UmEscritorMortoNaoTrancaOProjeto)
   EXPECT_EQ(tabelas(*p), tabelasMarcadas("salvo"));
 }
 
+// The writer's lock file removed while it holds the folder (by hand, or by a program through
+// another mount that found it stale): a second program then finds the name free and opens the
+// project for writing. The first one's saves are refused from the moment its file is gone, naming
+// what stands at the name, and write nothing; the second's lock file is left to it.
+TEST(ProjetoTrava, TravaPerdidaRecusaOSalvamento)
+{
+  const std::string pasta = pastaDeProjetoLimpa("projeto_trava_perdida");
+  const std::string caminho = pasta + "/campo.pcq", travaDaPasta = pasta + "/.projeto.trava";
+  criaProjeto(pasta, "salvo");
+  auto escritor = std::make_unique<Projeto>(caminho.c_str(), "", Projeto::ESCRITA);
+  escritor->getLuts1D()->get(Projeto::NUMERO_LUTS_PADRAO)->setNome("do_primeiro");
+  ASSERT_EQ(unlink(travaDaPasta.c_str()), 0);
+  const auto semTrava = conteudoDaPasta(pasta);
+  EXPECT_EQ(mensagemDe([&] { escritor->salva(); }),
+            "O projeto " + caminho +
+                " pode ter sido aberto para gravação por outro processo: o arquivo de trava .projeto.trava foi removido "
+                "da pasta.\nO projeto não foi gravado.");
+  EXPECT_EQ(conteudoDaPasta(pasta), semTrava);
+
+  int pronto[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  const pid_t segundo = fork();
+  if (segundo == 0) {
+    close(pronto[0]);
+    try {
+      Projeto p(caminho.c_str());
+      escreve(pronto[1], "a");
+      for (;;)
+        pause();
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  close(pronto[1]);
+  char c = 0;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1) << "the second program opened the project for writing";
+  close(pronto[0]);
+  const auto doSegundo = conteudoDaPasta(pasta);
+  char maquina[HOST_NAME_MAX + 1] = "";
+  gethostname(maquina, sizeof maquina);
+  EXPECT_EQ(mensagemDe([&] { escritor->salva(); }),
+            "O projeto " + caminho +
+                " pode ter sido aberto para gravação por outro processo: no lugar do arquivo de trava .projeto.trava "
+                "está o de outro programa (máquina " + maquina + ", processo " + std::to_string(segundo) +
+                ").\nO projeto não foi gravado.");
+  escritor.reset();
+  EXPECT_EQ(conteudoDaPasta(pasta), doSegundo) << "the second program's lock file stays, the save unwritten";
+  kill(segundo, SIGKILL);
+  waitpid(segundo, nullptr, 0);
+  Projeto p(caminho.c_str());
+  EXPECT_EQ(tabelas(p), tabelasMarcadas("salvo"));
+}
+
 // Steps of a save after which the writer stops (GravacaoPasta counts a file opened, closed,
 // renamed or removed): a writer held there by the test.
 int passoDeParada = 0;

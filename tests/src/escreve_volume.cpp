@@ -30,7 +30,8 @@
 // writes "<name>.pcq" and "<name>.grid" holding the value into the folder as a project save
 // does (GravacaoPasta, project files accepted), dropping the old file named "dropped"; a
 // failure is printed with its message (status 1). With "-" as the value it only does what an
-// Abrir does before it reads (the set's recovery), printing "ok" or the refusal.
+// Abrir does before it reads (the set's recovery), printing "ok" (and the notice naming another
+// user's file left unread at the list's name, on the lines after) or the refusal.
 //   escreve_volume --membros <folder> <count> <value>
 // writes the set "conjunto" of that many members "membro_<i>.txt", each "membro_<i> <value>",
 // through GravacaoConjunto: the first one's stream stays open while the others are written and
@@ -218,8 +219,8 @@ int projeto(const char* pasta, const std::string& nome, const char* valor, const
 {
   try {
     if (std::strcmp(valor, "-") == 0) {
-      GravacaoPasta::recupera(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
-      std::printf("ok\n");
+      const std::string aviso = GravacaoPasta::recupera(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
+      std::printf("ok\n%s", aviso.empty() ? "" : (aviso + "\n").c_str());
       return 0;
     }
     GravacaoPasta g(pasta, nome + ".pcq.lista", Selo::ehArquivoDoProjeto, observador());
