@@ -56,6 +56,7 @@ struct Medidas {
   Ponto2 abaArquivos, abaLuts1D, primeiroArquivo, atributo, quantizar, novaLut1D;
   Ponto2 sim, nao, cancelar;
   Ponto2 questao; // the save question's width and height
+  Retangulo segundoArquivo; // the Arquivos list's second row, in the window
 };
 
 inline Ponto2 centro(GtkWidget* w)
@@ -113,6 +114,7 @@ public:
     m->quantizar = centro(kelgtkWidget(botaoDe(JanelaProjeto::aba<AbaArquivos>()->getPagina(), "Quantizar")));
     // The list's first row, with a name in it.
     KelSetAttribute(JanelaProjeto::aba<AbaArquivos>()->getLista(), "1", "arquivo");
+    KelSetAttribute(JanelaProjeto::aba<AbaArquivos>()->getLista(), "2", "arquivo");
     esvazia();
     GtkWidget* vista = kelgtkListView(JanelaProjeto::aba<AbaArquivos>()->getLista());
     GtkTreePath* caminho = gtk_tree_path_new_from_indices(0, -1);
@@ -123,6 +125,15 @@ public:
     gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(vista), r.x + 10, r.y + r.height / 2, &wx, &wy);
     gtk_widget_translate_coordinates(vista, gtk_widget_get_toplevel(vista), wx, wy, &tx, &ty);
     m->primeiroArquivo = {tx, ty};
+    // The second row whole, where a file added to the project shows its name.
+    caminho = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(vista), caminho, nullptr, &r);
+    gtk_tree_path_free(caminho);
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(vista), r.x, r.y, &wx, &wy);
+    gtk_widget_translate_coordinates(vista, gtk_widget_get_toplevel(vista), wx, wy, &tx, &ty);
+    GdkRectangle visivel;
+    gtk_tree_view_get_visible_rect(GTK_TREE_VIEW(vista), &visivel);
+    m->segundoArquivo = {tx, ty, visivel.width, r.height};
     kelTabsChange(d, 7);
     esvazia();
     m->novaLut1D = centro(kelgtkWidget(botaoDe(JanelaProjeto::aba<AbaLuts1D>()->getPagina(), "Nova")));
