@@ -328,6 +328,13 @@ extern "C" int flock(int fd, int operacao) noexcept
 
 namespace {
 
+// A list as a user's program writes it: its mark, the user's id, a checksum that matches.
+std::string listaDe(uid_t usuario, const std::string& corpo)
+{
+  const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
+  return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
+}
+
 // Told when this process opens, by its name, a file whose name starts with the text (armed by
 // one test, once), before the opening: another program acts on the folder at that instant.
 std::string aberturaDe;
@@ -390,11 +397,6 @@ TEST(GravacaoConjunto, BookkeepingDeOutroUsuarioNaoMexeEmNada)
   ASSERT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
   ASSERT_EQ(le(saida, como(USUARIO_A)), "valor 1");
 
-  // A list as a user's program writes it: its mark, the user's id, a checksum that matches.
-  auto listaDe = [&](uid_t usuario, const std::string& corpo) {
-    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
-    return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
-  };
   // Acted on, a list that removes the first user's samples file (the very file, by its inode).
   struct stat amostras;
   ASSERT_EQ(::stat((comum + "/saida.dat").c_str(), &amostras), 0);
@@ -540,10 +542,6 @@ TEST(GravacaoConjunto, ListaDeOutroUsuarioNaPastaPegajosaNaoImpede)
     return ::lstat(c.c_str(), &s) == 0;
   };
   ASSERT_EQ(projeto("1"), "0 ");
-  auto listaDe = [&](uid_t usuario, const std::string& corpo) {
-    const std::string t = "TARN-CONJUNTO 1\nusuario " + std::to_string(usuario) + "\n" + corpo;
-    return t + "soma " + Selo::hexa(Selo::soma(t, Selo::BASE_LISTA)) + "\n";
-  };
   // Acted on, each would remove the first user's grid.
   struct stat grade;
   ASSERT_EQ(::stat((comum + "/campo.grid").c_str(), &grade), 0);

@@ -81,6 +81,34 @@ void escreve(int fd, const std::string& texto)
   (void)!write(fd, texto.data(), texto.size());
 }
 
+// Another program holding the project open for writing until it is killed: its process id once
+// it holds it, -1 when it could not open it.
+pid_t outroEscritor(const std::string& caminho)
+{
+  int pronto[2];
+  if (pipe(pronto) != 0)
+    return -1;
+  const pid_t filho = fork();
+  if (filho == 0) {
+    close(pronto[0]);
+    try {
+      Projeto p(caminho.c_str());
+      escreve(pronto[1], "a");
+      for (;;)
+        pause();
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  close(pronto[1]);
+  char c = 0;
+  const bool aberto = filho > 0 && read(pronto[0], &c, 1) == 1;
+  close(pronto[0]);
+  if (!aberto && filho > 0)
+    waitpid(filho, nullptr, 0);
+  return aberto ? filho : -1;
+}
+
 // One writer holds the folder: a second open for writing is told so by name, with this machine
 // and process; it may open read-only, and then every save is refused; a new project saved into
 // the folder is refused too. None of them changes a byte. Once the writer closes, the lock file
@@ -133,24 +161,8 @@ TEST(ProjetoTrava, UmEscritorMortoNaoTrancaOProjeto)
   const std::string pasta = pastaDeProjetoLimpa("projeto_trava_morto");
   const std::string caminho = pasta + "/campo.pcq";
   criaProjeto(pasta, "salvo");
-  int pronto[2];
-  ASSERT_EQ(pipe(pronto), 0);
-  const pid_t filho = fork();
-  if (filho == 0) {
-    close(pronto[0]);
-    try {
-      Projeto p(caminho.c_str());
-      escreve(pronto[1], "a");
-      for (;;)
-        pause();
-    } catch (...) {
-      _exit(2);
-    }
-  }
-  close(pronto[1]);
-  char c = 0;
-  ASSERT_EQ(read(pronto[0], &c, 1), 1);
-  close(pronto[0]);
+  const pid_t filho = outroEscritor(caminho);
+  ASSERT_GT(filho, 0);
   EXPECT_EQ(mensagemDe([&] { Projeto p(caminho.c_str()); }),
             aberto(caminho, filho, "\nEle pode ser aberto somente para leitura."));
   kill(filho, SIGKILL);
@@ -181,24 +193,8 @@ TEST(ProjetoTrava, TravaPerdidaRecusaOSalvamento)
                 "da pasta.\nO projeto não foi gravado.");
   EXPECT_EQ(conteudoDaPasta(pasta), semTrava);
 
-  int pronto[2];
-  ASSERT_EQ(pipe(pronto), 0);
-  const pid_t segundo = fork();
-  if (segundo == 0) {
-    close(pronto[0]);
-    try {
-      Projeto p(caminho.c_str());
-      escreve(pronto[1], "a");
-      for (;;)
-        pause();
-    } catch (...) {
-      _exit(2);
-    }
-  }
-  close(pronto[1]);
-  char c = 0;
-  ASSERT_EQ(read(pronto[0], &c, 1), 1) << "the second program opened the project for writing";
-  close(pronto[0]);
+  const pid_t segundo = outroEscritor(caminho);
+  ASSERT_GT(segundo, 0) << "the second program opened the project for writing";
   const auto doSegundo = conteudoDaPasta(pasta);
   char maquina[HOST_NAME_MAX + 1] = "";
   gethostname(maquina, sizeof maquina);
