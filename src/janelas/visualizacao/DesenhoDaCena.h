@@ -8,9 +8,14 @@
 #include "GridRenderizavel.h"
 #include "ParteDaVisualizacao.h"
 
+#include <memory>
+
+class SerieDeHorizontes;
+
 class DesenhoDaCena : public ParteDaVisualizacao {
 public:
   explicit DesenhoDaCena(JanelaVisualizacao& janela);
+  ~DesenhoDaCena() override;
 
   // Once, with the canvas's context current.
   void inicializaGL();
@@ -27,6 +32,8 @@ public:
 
 private:
   GridRenderizavel gridRenderizavel;
+  // The horizons' buffers, kept in the canvas's context from one frame to the next.
+  std::unique_ptr<SerieDeHorizontes> horizontes;
   int largura = 500;
   int altura = 500;
 };
