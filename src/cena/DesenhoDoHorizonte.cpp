@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ DesenhoDoHorizonte::~DesenhoDoHorizonte() = default;
 struct DesenhoDoHorizonte::MalhaGL {
   bool valida = false;
   uint64_t versao = 0;
+  uint64_t geracao = 0;
   int incrementoInline = 0, incrementoCrossline = 0;
   float tempoInicial = 0, tempoFinal = 0;
   std::vector<float> vertices, normais, cores, coords;
@@ -39,7 +41,9 @@ const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, const No
   if (m.valida && m.versao == nos.versao && m.incrementoInline == di && m.incrementoCrossline == dc &&
       (forma == 0 || (m.tempoInicial == t0 && m.tempoFinal == t1)))
     return m;
+  static std::atomic<uint64_t> geracoes{0};
   m.valida = true;
+  m.geracao = ++geracoes;
   m.versao = nos.versao;
   m.incrementoInline = di;
   m.incrementoCrossline = dc;
@@ -114,6 +118,21 @@ const DesenhoDoHorizonte::MalhaGL& DesenhoDoHorizonte::malha(int forma, const No
       }
     }
   return m;
+}
+
+DesenhoDoHorizonte::Superficie DesenhoDoHorizonte::superficie(int forma, const Nos& nos)
+{
+  const MalhaGL& m = malha(forma, nos);
+  Superficie s;
+  s.vertices = m.vertices.data();
+  s.normais = m.normais.data();
+  s.cores = forma == 0 ? m.cores.data() : nullptr;
+  s.coords = m.coords.data();
+  s.indices = m.indices.data();
+  s.numeroDeVertices = m.coords.size();
+  s.numeroDeIndices = m.indices.size();
+  s.geracao = m.geracao;
+  return s;
 }
 
 void DesenhoDoHorizonte::desenhaMalha(int forma, const Nos& nos, bool comNormais, bool texturizado)

@@ -5,6 +5,7 @@
 #ifndef DESENHODOHORIZONTE_H
 #define DESENHODOHORIZONTE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,6 +65,21 @@ public:
   // desenhaCurvasDeNivel.
   void desenhaSelecao(const Nos& nos, unsigned int id, unsigned int tipo);
   static void desenhaCurvasDeNivel(const std::vector<Curva>& curvas);
+
+  // A form's surface as desenhaNaSerie draws it, for a drawing that keeps it in buffers of its
+  // own: vertices (height, column, row), normals, colours (RGBA, form 0 only: null in form 1),
+  // 1D texture coordinates, and the quads' indices into them; made again when it changed, and then
+  // numbered anew (geracao: a number no surface of any horizon had before, never 0).
+  struct Superficie {
+    const float* vertices = nullptr;
+    const float* normais = nullptr;
+    const float* cores = nullptr;
+    const float* coords = nullptr;
+    const unsigned* indices = nullptr;
+    size_t numeroDeVertices = 0, numeroDeIndices = 0;
+    uint64_t geracao = 0;
+  };
+  Superficie superficie(int forma, const Nos& nos);
 
 private:
   struct MalhaGL;

@@ -830,6 +830,15 @@ void Horizonte::desenhaEmSerie(const std::vector<Horizonte*>& horizontes, Opcoes
     DesenhoDoHorizonte::fechaSerie(serie);
 }
 
+DesenhoDoHorizonte::Superficie Horizonte::superficieDoModo()
+{
+  if (atributos == nullptr || (visualizacao != 0 && visualizacao != 1))
+    return {};
+  if (!desenho)
+    desenho.reset(new DesenhoDoHorizonte());
+  return desenho->superficie(visualizacao, nosDoDesenho());
+}
+
 void Horizonte::desenhaSelecao(OpcoesDesenho*)
 {
   if (!desenho)

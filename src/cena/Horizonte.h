@@ -140,6 +140,9 @@ public:
   // made for them all: a view of thousands of horizons spends its frame on them, not on turning
   // the setting to and fro between them. The setting is left as desenha leaves it.
   static void desenhaEmSerie(const std::vector<Horizonte*>& horizontes, OpcoesDesenho* opcoes);
+  // The surface desenha draws in the current mode (DesenhoDoHorizonte::superficie), in the
+  // lattice's coordinates; an empty one (geracao 0) without nodes or in a mode that draws none.
+  DesenhoDoHorizonte::Superficie superficieDoModo();
   // Names (manipulatable id, HORIZONTE) and the mode-1 strips; the matrices and the matrix
   // mode are left as they were.
   void desenhaSelecao(OpcoesDesenho* opcoes) override;

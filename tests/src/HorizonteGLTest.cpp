@@ -8,12 +8,14 @@
 #include "Lut1D.h"
 #include "MudancasDoTexto.h"
 #include "OpcoesDesenho.h"
+#include "visualizacao/SerieDeHorizontes.h"
 #include "TexturasDeTabelas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -342,6 +344,82 @@ TEST_F(HorizonteGL, EmSerieComoUmAUm)
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The main view's kept series (its buffers of joined horizons, placed on the survey by the
+// drawing rather than by a matrix per horizon) draws the picture the horizons' own series draws,
+// under a light that shows their normals, on a lattice whose steps differ along its two axes: 100
+// horizons in both forms, on two tables and none, some with a hole (the vertices placed in double
+// rather than through the GL's float matrices, a channel may differ by a level or two). A frame with nothing changed
+// makes no block; a horizon whose nodes changed makes its own block again, and the picture follows.
+TEST_F(HorizonteGL, SerieMantidaDaVistaComoASerieDosHorizontes)
+{
+  const GLfloat ambiente[4] = {0.3f, 0.3f, 0.3f, 1}, difusa[4] = {0.7f, 0.7f, 0.7f, 1}, direcao[4] = {0.6f, 0.3f, 0.2f, 0};
+  glLightfv(GL_LIGHT0, GL_AMBIENT, ambiente);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, difusa);
+  glLightfv(GL_LIGHT0, GL_POSITION, direcao);
+  Lut1D outra(256);
+  std::vector<std::unique_ptr<Horizonte>> hs;
+  std::vector<Horizonte*> serie;
+  for (int a = 0; a < 10; ++a)
+    for (int b = 0; b < 10; ++b) {
+      hs.emplace_back(new Horizonte());
+      Horizonte& x = *hs.back();
+      ASSERT_TRUE(x.setGrid(GridVolumetrico(100 + 10 * a, 108 + 10 * a, 2, 50 + 10 * b, 58 + 10 * b, 4, 0.0f, 1000.0f, 4.0f)));
+      for (int r = 0; r < x.getLinhas(); ++r)
+        for (int c = 0; c < x.getColunas(); ++c) {
+          const bool buraco = (a + b) % 4 == 0 && r == 2 && c == 1;
+          x.setAtributo(r, c, buraco ? -1 : (20 * a + 9 * b + 5 * r) % 256);
+          x.setAltura(r, c, buraco ? -1.0f : 300.0f + 7.0f * r + 11.0f * c + a + b);
+        }
+      x.atualizaFaixaTempo();
+      x.atualizaMalha();
+      x.atualizaVertices();
+      x.setLut1D(a < 4 ? &lut : (a < 8 ? &outra : nullptr));
+      x.setVisualizacao((a + b) % 3 == 0 ? 1 : 0);
+      serie.push_back(&x);
+    }
+  auto maiorDiferenca = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int d = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      d = std::max(d, std::abs(int{a[i]} - int{b[i]}));
+    return d;
+  };
+  OpcoesDesenho opcoes;
+  SerieDeHorizontes mantida;
+  auto quadros = [&](const char* nome) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    Horizonte::desenhaEmSerie(serie, &opcoes);
+    glPopAttrib();
+    const std::vector<unsigned char> certo = le((std::string(nome) + "_horizontes.png").c_str());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    mantida.comecaQuadro();
+    mantida.desenha(serie);
+    mantida.terminaQuadro();
+    glPopAttrib();
+    const std::vector<unsigned char> visto = le((std::string(nome) + "_mantida.png").c_str());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return std::make_pair(certo, visto);
+  };
+  auto primeiro = quadros("serie_primeira");
+  EXPECT_LE(maiorDiferenca(primeiro.first, primeiro.second), 2) << "the kept series drew another picture";
+  EXPECT_GT(mantida.getBlocosFeitos(), 1);
+  const int blocos = mantida.getBlocos();
+  auto parado = quadros("serie_parada");
+  EXPECT_TRUE(parado.second == primeiro.second);
+  EXPECT_EQ(mantida.getBlocosFeitos(), 0);
+  EXPECT_EQ(mantida.getBlocos(), blocos);
+  Horizonte& mudado = *hs[23];
+  for (int r = 0; r < mudado.getLinhas(); ++r)
+    for (int c = 0; c < mudado.getColunas(); ++c)
+      mudado.setAtributo(r, c, 255 - mudado.getAtributo(r, c));
+  auto depois = quadros("serie_mudada");
+  EXPECT_LE(maiorDiferenca(depois.first, depois.second), 2) << "the kept series drew another picture";
+  EXPECT_GT(maiorDiferenca(depois.second, primeiro.second), 100) << "the change is seen";
+  EXPECT_EQ(mantida.getBlocosFeitos(), 1);
+  EXPECT_EQ(mantida.getBlocos(), blocos);
 }
 
 // Hits of the picking draw in a 3 x 3 pixel region around a window point, entered with the

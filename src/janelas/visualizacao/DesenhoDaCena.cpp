@@ -4,6 +4,7 @@
 #include "Objeto.h"
 #include "OpcoesDesenho.h"
 #include "ScnManipulatableContainer.h"
+#include "SerieDeHorizontes.h"
 #include "TarnCamera.h"
 #include "TexturasDeTabelas.h"
 #include "luzDoOlho.h"
@@ -12,7 +13,12 @@
 
 #include <vector>
 
-DesenhoDaCena::DesenhoDaCena(JanelaVisualizacao& janela_) : ParteDaVisualizacao(janela_) {}
+DesenhoDaCena::DesenhoDaCena(JanelaVisualizacao& janela_)
+    : ParteDaVisualizacao(janela_), horizontes(new SerieDeHorizontes())
+{
+}
+
+DesenhoDaCena::~DesenhoDaCena() = default;
 
 void DesenhoDaCena::inicializaGL()
 {
@@ -61,13 +67,15 @@ void DesenhoDaCena::desenhaCena()
   ScnManipulatableContainer* manipulaveis = janela.getManipulaveis();
   // The objects draw in the view's context: its tables' textures are found once for them all.
   const TexturasDeTabelas::Quadro quadro;
-  // Horizons in a row (a project holds thousands) draw as one series, in the order of the list.
+  // Horizons in a row (a project holds thousands) draw as one series, in the order of the list,
+  // from the buffers kept for them: what did not change since the last frame is drawn as it is.
   std::vector<Horizonte*> serie;
+  horizontes->comecaQuadro();
   auto desenhaSerie = [&] {
     if (serie.empty())
       return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    Horizonte::desenhaEmSerie(serie, &opcoes);
+    horizontes->desenha(serie);
     glPopAttrib();
     serie.clear();
   };
@@ -88,6 +96,7 @@ void DesenhoDaCena::desenhaCena()
     glPopAttrib();
   }
   desenhaSerie();
+  horizontes->terminaQuadro();
   // The labels last, over the objects.
   if (gridVisivel) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);

@@ -1,6 +1,7 @@
 // The drawing of the view's scene on its 3D canvas: the OpenGL state the view starts with, the
 // background, the light fixed to the eye, the project grid's outline, the scene's objects (and
-// their own grids) and, over them, the grid's labels; and the canvas's size, which the camera
+// their own grids; the horizons from the buffers the canvas's context keeps for them,
+// SerieDeHorizontes) and, over them, the grid's labels; and the canvas's size, which the camera
 // and the labels follow.
 #ifndef DESENHO_DA_CENA_H
 #define DESENHO_DA_CENA_H
@@ -8,9 +9,14 @@
 #include "GridRenderizavel.h"
 #include "ParteDaVisualizacao.h"
 
+#include <memory>
+
+class SerieDeHorizontes;
+
 class DesenhoDaCena : public ParteDaVisualizacao {
 public:
   explicit DesenhoDaCena(JanelaVisualizacao& janela);
+  ~DesenhoDaCena() override;
 
   // Once, with the canvas's context current.
   void inicializaGL();
@@ -27,6 +33,8 @@ public:
 
 private:
   GridRenderizavel gridRenderizavel;
+  // The horizons' buffers, kept in the canvas's context from one frame to the next.
+  std::unique_ptr<SerieDeHorizontes> horizontes;
   int largura = 500;
   int altura = 500;
 };

@@ -1,0 +1,286 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "SerieDeHorizontes.h"
+
+#include "GridVolumetrico.h"
+#include "Horizonte.h"
+#include "Lut1D.h"
+#include "TexturasDeTabelas.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// A horizon of more vertices than this is a block of its own; a block of smaller ones is closed
+// once it holds this many.
+const size_t VERTICES_POR_BLOCO = size_t{1} << 16;
+
+// One horizon in 64, by its identity, closes the block it is in.
+bool fechaBloco(const Horizonte* h)
+{
+  return ((reinterpret_cast<uintptr_t>(h) * UINT64_C(0x9E3779B97F4A7C15)) >> 58) == 0;
+}
+
+uint64_t mistura(uint64_t hash, uint64_t valor)
+{
+  hash ^= valor + UINT64_C(0x9E3779B97F4A7C15) + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+} // namespace
+
+// What a horizon's part of a block was made from.
+struct SerieDeHorizontes::Chave {
+  const Horizonte* horizonte;
+  uint64_t geracao;
+  const Lut1D* lut;
+  int forma;
+  double crosslineInicial, crosslineIncremento, inlineInicial, inlineIncremento;
+  bool operator==(const Chave& o) const
+  {
+    return horizonte == o.horizonte && geracao == o.geracao && lut == o.lut && forma == o.forma &&
+           crosslineInicial == o.crosslineInicial && crosslineIncremento == o.crosslineIncremento &&
+           inlineInicial == o.inlineInicial && inlineIncremento == o.inlineIncremento;
+  }
+};
+
+struct SerieDeHorizontes::Entrada {
+  Chave chave;
+  DesenhoDoHorizonte::Superficie superficie;
+  Lut1D* lut;
+};
+
+struct SerieDeHorizontes::Bloco {
+  std::vector<Chave> chaves;
+  // The table to bind (one of the frame's horizons: alive while it draws), the mode.
+  Lut1D* lut = nullptr;
+  int forma = 0;
+  GLuint vertices = 0, indices = 0;
+  GLsizei numeroDeIndices = 0;
+  // Where the normals, colours and texture coordinates start in the vertex buffer.
+  size_t normais = 0, cores = 0, coords = 0;
+  bool usado = false;
+};
+
+SerieDeHorizontes::SerieDeHorizontes() = default;
+
+SerieDeHorizontes::~SerieDeHorizontes()
+{
+  if (contexto != nullptr && glXGetCurrentContext() == static_cast<GLXContext>(contexto))
+    soltaTudo();
+}
+
+void SerieDeHorizontes::soltaTudo()
+{
+  for (auto& b : blocos) {
+    glDeleteBuffers(1, &b.second->vertices);
+    glDeleteBuffers(1, &b.second->indices);
+  }
+  blocos.clear();
+}
+
+void SerieDeHorizontes::comecaQuadro()
+{
+  feitos = 0;
+  void* atual = glXGetCurrentContext();
+  if (atual != contexto) {
+    // The buffers are another context's: forgotten here, let go with it.
+    blocos.clear();
+    contexto = atual;
+  }
+  for (auto& b : blocos)
+    b.second->usado = false;
+}
+
+void SerieDeHorizontes::terminaQuadro()
+{
+  for (auto i = blocos.begin(); i != blocos.end();) {
+    if (i->second->usado) {
+      ++i;
+      continue;
+    }
+    glDeleteBuffers(1, &i->second->vertices);
+    glDeleteBuffers(1, &i->second->indices);
+    i = blocos.erase(i);
+  }
+}
+
+SerieDeHorizontes::Bloco& SerieDeHorizontes::bloco(const std::vector<Entrada>& entradas)
+{
+  uint64_t hash = 0;
+  for (const Entrada& e : entradas)
+    hash = mistura(mistura(hash, reinterpret_cast<uintptr_t>(e.chave.horizonte)), e.chave.geracao);
+  auto faixa = blocos.equal_range(hash);
+  for (auto i = faixa.first; i != faixa.second; ++i) {
+    Bloco& b = *i->second;
+    if (b.chaves.size() != entradas.size())
+      continue;
+    bool igual = true;
+    for (size_t k = 0; k < entradas.size() && igual; ++k)
+      igual = b.chaves[k] == entradas[k].chave;
+    if (igual) {
+      // The table's object may be another one at the same address: the frame's is bound.
+      b.lut = entradas.front().lut;
+      return b;
+    }
+  }
+  ++feitos;
+  std::unique_ptr<Bloco> novo(new Bloco());
+  Bloco& b = *novo;
+  b.lut = entradas.front().lut;
+  b.forma = entradas.front().chave.forma;
+  size_t vertices = 0, indices = 0;
+  for (const Entrada& e : entradas) {
+    b.chaves.push_back(e.chave);
+    vertices += e.superficie.numeroDeVertices;
+    indices += e.superficie.numeroDeIndices;
+  }
+  // Vertices, normals, colours (mode 0) and texture coordinates one after another in one buffer.
+  const bool comCores = b.forma == 0;
+  std::vector<float> dados(vertices * (3 + 3 + (comCores ? 4 : 0) + 1));
+  std::vector<GLuint> ordem;
+  ordem.reserve(indices);
+  b.normais = 3 * vertices;
+  b.cores = 6 * vertices;
+  b.coords = comCores ? 10 * vertices : 6 * vertices;
+  size_t base = 0;
+  for (const Entrada& e : entradas) {
+    const DesenhoDoHorizonte::Superficie& s = e.superficie;
+    const Chave& c = e.chave;
+    // A vertex (height, column, row) lands where the horizon's drawing puts it: on the scene
+    // point (height, crossline, inline). Its normal turns as the drawing's matrix turns it (by
+    // the inverse of the scale; the length is made 1 by the context's normalisation).
+    const double ny = c.crosslineIncremento != 0 ? 1.0 / c.crosslineIncremento : 1.0;
+    const double nz = c.inlineIncremento != 0 ? 1.0 / c.inlineIncremento : 1.0;
+    for (size_t v = 0; v < s.numeroDeVertices; ++v) {
+      float* p = &dados[3 * (base + v)];
+      p[0] = s.vertices[3 * v];
+      p[1] = static_cast<float>(c.crosslineInicial + c.crosslineIncremento * s.vertices[3 * v + 1]);
+      p[2] = static_cast<float>(c.inlineInicial + c.inlineIncremento * s.vertices[3 * v + 2]);
+      float* n = &dados[b.normais + 3 * (base + v)];
+      n[0] = s.normais[3 * v];
+      n[1] = static_cast<float>(s.normais[3 * v + 1] * ny);
+      n[2] = static_cast<float>(s.normais[3 * v + 2] * nz);
+      if (comCores)
+        std::memcpy(&dados[b.cores + 4 * (base + v)], s.cores + 4 * v, 4 * sizeof(float));
+      dados[b.coords + base + v] = s.coords[v];
+    }
+    for (size_t k = 0; k < s.numeroDeIndices; ++k)
+      ordem.push_back(static_cast<GLuint>(base + s.indices[k]));
+    base += s.numeroDeVertices;
+  }
+  b.numeroDeIndices = static_cast<GLsizei>(ordem.size());
+  glGenBuffers(1, &b.vertices);
+  glGenBuffers(1, &b.indices);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dados.size() * sizeof(float)), dados.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordem.size() * sizeof(GLuint)), ordem.data(),
+               GL_STATIC_DRAW);
+  return *blocos.emplace(hash, std::move(novo))->second;
+}
+
+// Only what differs from the block before is set, as the horizons' own series does.
+void SerieDeHorizontes::desenhaBloco(const Bloco& b, DesenhoDoHorizonte::Serie& serie)
+{
+  const bool texturizado = b.lut != nullptr;
+  if (serie.textura != int{texturizado}) {
+    if (texturizado)
+      glEnable(GL_TEXTURE_1D);
+    else
+      glDisable(GL_TEXTURE_1D);
+    serie.textura = texturizado;
+  }
+  glColor4f(1, 1, 1, 1);
+  if (texturizado) {
+    TexturasDeTabelas::vincula(*b.lut);
+    serie.vinculada = true;
+  }
+  const int alfa = b.forma == 0;
+  if (serie.alfa != alfa) {
+    if (alfa) {
+      glAlphaFunc(GL_GREATER, 0.5f);
+      glEnable(GL_ALPHA_TEST);
+    } else {
+      glDisable(GL_ALPHA_TEST);
+    }
+    serie.alfa = alfa;
+  }
+  auto deslocamento = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+  glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+  glVertexPointer(3, GL_FLOAT, 0, deslocamento(0));
+  glNormalPointer(GL_FLOAT, 0, deslocamento(b.normais));
+  if (alfa) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, deslocamento(b.cores));
+  } else {
+    glDisableClientState(GL_COLOR_ARRAY);
+  }
+  if (texturizado) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(1, GL_FLOAT, 0, deslocamento(b.coords));
+  } else {
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+  glDrawElements(GL_QUADS, b.numeroDeIndices, GL_UNSIGNED_INT, nullptr);
+}
+
+void SerieDeHorizontes::desenha(const std::vector<Horizonte*>& horizontes)
+{
+  DesenhoDoHorizonte::Serie serie;
+  bool aberta = false;
+  std::vector<Entrada> entradas;
+  size_t vertices = 0;
+  auto fecha = [&] {
+    if (entradas.empty())
+      return;
+    Bloco& b = bloco(entradas);
+    b.usado = true;
+    if (!aberta) {
+      DesenhoDoHorizonte::abreSerie();
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glEnableClientState(GL_NORMAL_ARRAY);
+      aberta = true;
+    }
+    desenhaBloco(b, serie);
+    entradas.clear();
+    vertices = 0;
+  };
+  for (Horizonte* h : horizontes) {
+    const DesenhoDoHorizonte::Superficie s = h->superficieDoModo();
+    if (s.numeroDeIndices == 0)
+      continue;
+    const GridVolumetrico& g = *static_cast<const Horizonte*>(h)->getGrid();
+    Entrada e{{h, s.geracao, h->getLut1D(), h->getVisualizacao(), static_cast<double>(g.getCrosslineInicial()),
+               static_cast<double>(g.getCrosslineIncremento()), static_cast<double>(g.getInlineInicial()),
+               static_cast<double>(g.getInlineIncremento())},
+              s,
+              h->getLut1D()};
+    const bool grande = s.numeroDeVertices > VERTICES_POR_BLOCO;
+    if (!entradas.empty() && (grande || e.chave.lut != entradas.front().chave.lut ||
+                              e.chave.forma != entradas.front().chave.forma ||
+                              vertices + s.numeroDeVertices > VERTICES_POR_BLOCO))
+      fecha();
+    entradas.push_back(e);
+    vertices += s.numeroDeVertices;
+    if (grande || fechaBloco(h))
+      fecha();
+  }
+  fecha();
+  if (!aberta)
+    return;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  DesenhoDoHorizonte::fechaSerie(serie);
+}
