@@ -33,9 +33,11 @@
 # At each step the words the guide puts in double quotes for the user to see are looked for on the
 # screen: a window's title through the X server (xdotool), a menu item, a button, a field's label,
 # a frame's name or a message through the accessibility bus (at-spi2 on a session bus of the
-# session's own, read by sessao_tarn.py), the texts of a window that closes at once (a small
-# file's process window: "Carregar volume <name>", "Pausa", "Cancela") through the bus's record of
-# every window opened. The names of the project window's pages ("Arquivos", "Sementes", ...) and
+# session's own, read by sessao_tarn.py), the title and name of a window that closes at once (a
+# small file's process window, "Carregar volume <name>") through the bus's record of every window
+# opened. That record may end before the window's buttons are read, so its "Pausa" and "Cancela"
+# are left to the process window's own tests (tests/src/JanelaProcessoTest.cpp,
+# CarregarVolumeTest.cpp), which hold such a window open. The names of the project window's pages ("Arquivos", "Sementes", ...) and
 # of the view's browser nodes ("Volumes", "Fatias", "Horizontes"), which the program draws itself
 # and hands to no one as text, are read off the picture where the session clicks them by OCR
 # (tesseract). Not met on this session's path, so not looked for here: the reading dialog's
@@ -491,7 +493,7 @@ nome=$(janela "Volume")
 digita "$nome" 200 33 sismica
 xdotool key Return
 fechada "Volume"
-abriu Processo "Carregar volume sismica" Pausa Cancela
+abriu Processo "Carregar volume sismica"
 pagina 1 pagina_volumes 40 70
 
 # The time axis 0.1 of the lines', so that the box is nearly a cube.
