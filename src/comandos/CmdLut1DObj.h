@@ -1,4 +1,4 @@
-// Gives an object of a kind drawn through a 1D table (EspecieDeObjeto: probe, rays, slice,
+// Gives an object of a kind drawn through a 1D table (GeneroDeObjeto: probe, rays, slice,
 // polygonal slice, horizon) another colour table; other objects keep theirs. The object's own observers are told (null).
 #ifndef CMDLUT1DOBJ_H
 #define CMDLUT1DOBJ_H

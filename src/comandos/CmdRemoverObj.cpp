@@ -1,7 +1,7 @@
 #include "CmdRemoverObj.h"
 
 #include "AvisoObjeto.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "Objeto.h"
 #include "Projeto.h"
 
@@ -14,8 +14,8 @@ CmdRemoverObj::~CmdRemoverObj() = default;
 
 bool CmdRemoverObj::removeTipo(int tipo)
 {
-  const EspecieDeObjeto* especie = EspecieDeObjeto::doTipo(tipo);
-  return especie != nullptr && especie->removivel;
+  const GeneroDeObjeto* genero = GeneroDeObjeto::doTipo(tipo);
+  return genero != nullptr && genero->removivel;
 }
 
 void CmdRemoverObj::executa()

@@ -1,5 +1,5 @@
 // Removes an object from the project and deletes it, by its type code: the kinds the user removes
-// one at a time (EspecieDeObjeto::removivel: probe, seed, rays, slice, polygonal slice, well,
+// one at a time (GeneroDeObjeto::removivel: probe, seed, rays, slice, polygonal slice, well,
 // horizon). The project's observers are told first (code 2), so
 // that they can still read the object. A code the command cannot remove sends nothing and
 // leaves the object where it is. Its creators call it through its own class.

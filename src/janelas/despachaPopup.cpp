@@ -2,7 +2,7 @@
 
 #include "Objeto.h"
 #include "Popup.h"
-#include "PopupDaEspecie.h"
+#include "PopupDoGenero.h"
 #include "janela_visualizacao.h"
 
 void defineContextoPopup(JanelaVisualizacao* janela)
@@ -18,14 +18,14 @@ void defineContextoPopup(JanelaVisualizacao* janela)
 void abrePopupLista(JanelaVisualizacao* janela, int tipo)
 {
   defineContextoPopup(janela);
-  if (const PopupDaEspecie* e = PopupDaEspecie::doTipo(tipo))
+  if (const PopupDoGenero* e = PopupDoGenero::doTipo(tipo))
     e->lista();
 }
 
 void abrePopupObjeto(JanelaVisualizacao* janela, Item* objeto, int tipo)
 {
   defineContextoPopup(janela);
-  if (const PopupDaEspecie* e = PopupDaEspecie::doTipo(tipo))
+  if (const PopupDoGenero* e = PopupDoGenero::doTipo(tipo))
     e->objeto(objeto);
 }
 
@@ -34,7 +34,7 @@ void abrePopupPicado(JanelaVisualizacao* janela, Objeto* objeto, float x, float 
   if (!objeto)
     return;
   defineContextoPopup(janela);
-  const PopupDaEspecie* e = PopupDaEspecie::doTipo(objeto->getTipo());
+  const PopupDoGenero* e = PopupDoGenero::doTipo(objeto->getTipo());
   if (e && e->picado)
     e->picado(objeto, x, y, z);
 }

@@ -2,7 +2,7 @@
 // leaf of the browser (the object's popup) and an object picked in the main 3D view (the
 // object's popup, with the picked point, already placed on the survey grid, for the kinds that
 // keep one). Each first gives the popups the main view's context, then opens the popup of the
-// kind's entry in PopupDaEspecie; a code without an entry opens nothing.
+// kind's entry in PopupDoGenero; a code without an entry opens nothing.
 #ifndef DESPACHAPOPUP_H
 #define DESPACHAPOPUP_H
 

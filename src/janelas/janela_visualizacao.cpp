@@ -3,7 +3,7 @@
 #include "Aviso.h"
 #include "AvisoDados.h"
 #include "AvisoObjeto.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "GridVolumetrico.h"
 #include "JanelaProjeto.h"
 #include "Objeto.h"
@@ -351,8 +351,8 @@ namespace {
 // their own notice (code 7).
 bool temPaginaPropria(int tipo)
 {
-  const EspecieDeObjeto* especie = EspecieDeObjeto::doTipo(tipo);
-  return especie != nullptr && especie->temPagina && especie->arvore != EspecieDeObjeto::DADOS;
+  const GeneroDeObjeto* genero = GeneroDeObjeto::doTipo(tipo);
+  return genero != nullptr && genero->temPagina && genero->arvore != GeneroDeObjeto::DADOS;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "objbrowser.h"
 
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "Item.h"
 #include "despachaPopup.h"
 #include "kel.h"
@@ -56,20 +56,20 @@ ObjectBrowser::ObjectBrowser(int largura_, JanelaVisualizacao* janela_)
   raizDados = new KelTreeWrapper(arvoreDados, "Dados", 0);
   // A branch per kind the table puts in a tree, in the order it gives; a kind's subfolders come
   // first in its branch, then the kinds whose folders sit in it.
-  std::vector<const EspecieDeObjeto*> especies;
-  for (const EspecieDeObjeto& e : EspecieDeObjeto::tabela())
-    if (e.arvore != EspecieDeObjeto::FORA_DO_NAVEGADOR)
-      especies.push_back(&e);
-  std::stable_sort(especies.begin(), especies.end(), [](const EspecieDeObjeto* a, const EspecieDeObjeto* b) {
+  std::vector<const GeneroDeObjeto*> generos;
+  for (const GeneroDeObjeto& e : GeneroDeObjeto::tabela())
+    if (e.arvore != GeneroDeObjeto::FORA_DO_NAVEGADOR)
+      generos.push_back(&e);
+  std::stable_sort(generos.begin(), generos.end(), [](const GeneroDeObjeto* a, const GeneroDeObjeto* b) {
     return a->ordemNoNavegador < b->ordemNoNavegador;
   });
   std::map<std::string, KelTreeWrapper*> pastas;
-  for (const EspecieDeObjeto* e : especies) {
+  for (const GeneroDeObjeto* e : generos) {
     KelTreeWrapper_Objeto* ramo = new KelTreeWrapper_Objeto(e->pasta, 0, janela, e->tipo);
     ramos[e->tipo] = ramo;
     pastas[e->pasta] = ramo;
     KelTreeWrapper* mae = e->pastaMae != nullptr                     ? pastas.at(e->pastaMae)
-                          : e->arvore == EspecieDeObjeto::OBJETOS ? raizObjetos
+                          : e->arvore == GeneroDeObjeto::OBJETOS ? raizObjetos
                                                                   : raizDados;
     mae->appendBranch(ramo);
     for (const char* sub : e->subpastas) {
@@ -118,20 +118,20 @@ ObjectBrowser::~ObjectBrowser()
 KelTreeWrapper* ObjectBrowser::ramoDoObjeto(Item* objeto)
 {
   // Surfaces (7) and layers (9) have no branch, nor have the data kinds here.
-  const EspecieDeObjeto* especie = objeto != nullptr ? EspecieDeObjeto::doTipo(objeto->getTipo()) : nullptr;
-  if (especie == nullptr || especie->arvore != EspecieDeObjeto::OBJETOS)
+  const GeneroDeObjeto* genero = objeto != nullptr ? GeneroDeObjeto::doTipo(objeto->getTipo()) : nullptr;
+  if (genero == nullptr || genero->arvore != GeneroDeObjeto::OBJETOS)
     return nullptr;
-  if (especie->subpasta == nullptr)
-    return ramos.at(especie->tipo);
-  const int sub = especie->subpasta(objeto);
-  const std::vector<KelTreeWrapper_Objeto*>& subs = subramos.at(especie->tipo);
+  if (genero->subpasta == nullptr)
+    return ramos.at(genero->tipo);
+  const int sub = genero->subpasta(objeto);
+  const std::vector<KelTreeWrapper_Objeto*>& subs = subramos.at(genero->tipo);
   return sub >= 0 && sub < static_cast<int>(subs.size()) ? subs[static_cast<size_t>(sub)] : nullptr;
 }
 
 KelTreeWrapper* ObjectBrowser::ramoDeDados(int tipo)
 {
-  const EspecieDeObjeto* especie = EspecieDeObjeto::doTipo(tipo);
-  return especie != nullptr && especie->arvore == EspecieDeObjeto::DADOS ? ramos.at(tipo) : nullptr;
+  const GeneroDeObjeto* genero = GeneroDeObjeto::doTipo(tipo);
+  return genero != nullptr && genero->arvore == GeneroDeObjeto::DADOS ? ramos.at(tipo) : nullptr;
 }
 
 KelLeafWrapper_Objeto* ObjectBrowser::folhaDe(Item* objeto)
@@ -280,8 +280,8 @@ bool ObjectBrowser::sincronizaRamo(KelTreeWrapper* ramo, const std::vector<std::
 void ObjectBrowser::syncData(const std::vector<Item*>& itens)
 {
   std::map<KelTreeWrapper*, std::vector<std::pair<Item*, std::string>>> desejados;
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
-    if (KelTreeWrapper* ramo = ramoDeDados(especie.tipo))
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela())
+    if (KelTreeWrapper* ramo = ramoDeDados(genero.tipo))
       desejados[ramo];
   for (Item* item : itens)
     if (KelTreeWrapper* ramo = item ? ramoDeDados(item->getTipo()) : nullptr)

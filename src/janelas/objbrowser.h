@@ -1,7 +1,7 @@
 // The object browser beside the main 3D view: a tabs control at the bottom with "Objetos", a
 // tree of the objects shown in the view grouped by type, "Dados", a tree of the project's
 // volume files and transfer functions, and "Projeto", the open project's summary. Every kind the
-// kinds' table puts in a tree (EspecieDeObjeto) has a branch there and every object a leaf; a right click on a branch opens the type's list popup,
+// kinds' table puts in a tree (GeneroDeObjeto) has a branch there and every object a leaf; a right click on a branch opens the type's list popup,
 // on a leaf the object's popup.
 //
 // The main view owns the browser and tells it which objects come and go, and which object told of
@@ -124,7 +124,7 @@ private:
   KelTreeWrapper* raizObjetos;
   KelElement* arvoreDados;
   KelTreeWrapper* raizDados;
-  // Each kind's folder (EspecieDeObjeto: the kinds the browser shows), and the subfolders of a
+  // Each kind's folder (GeneroDeObjeto: the kinds the browser shows), and the subfolders of a
   // kind that has them, by type code.
   std::map<int, KelTreeWrapper_Objeto*> ramos;
   std::map<int, std::vector<KelTreeWrapper_Objeto*>> subramos;

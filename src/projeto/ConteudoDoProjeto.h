@@ -11,7 +11,7 @@
 #include <vector>
 
 class ArquivoVolumetrico;
-class EspecieDeObjeto;
+class GeneroDeObjeto;
 class Fatia;
 class GridVolumetrico;
 class Horizonte;
@@ -65,7 +65,7 @@ public:
   virtual const Lista* getArquivos() const = 0;
   virtual const Lista* getVolumes() const = 0;
   virtual const Lista* getLuts1D() const = 0;
-  virtual const Lista* getLista(const EspecieDeObjeto& especie) const = 0;
+  virtual const Lista* getLista(const GeneroDeObjeto& genero) const = 0;
   virtual const std::vector<EntradaDeixada>& getDeixadas() const = 0;
 
   virtual void adicionaArquivo(ArquivoVolumetrico* arquivo) = 0;

@@ -2,7 +2,7 @@
 
 #include "DestinoDoProjeto.h"
 #include "EntradaDeixada.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
 #include "Lista.h"
@@ -29,11 +29,11 @@ void EscritaDoProjeto::escreve(ConteudoDoProjeto& projeto, DestinoDoProjeto& g)
   EscritaDoProjeto escrita(projeto, g, f);
   escrita.salvaDadosConexao();
   std::fprintf(f, "eixo_x = %s\n", projeto.getEixoX());
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
-    if (especie.umArquivo)
-      escrita.salvaArquivoDaEspecie(especie);
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela()) {
+    if (genero.umArquivo)
+      escrita.salvaArquivoDoGenero(genero);
     else
-      escrita.salvaSecao(especie);
+      escrita.salvaSecao(genero);
   }
   g.fecha(f);
 }
@@ -78,32 +78,32 @@ void EscritaDoProjeto::salvaDadosConexao()
   std::fprintf(f, "galmora\n%s\n%s\n%s\n", servidor, porta, usuario);
 }
 
-void EscritaDoProjeto::salvaSecao(const EspecieDeObjeto& especie)
+void EscritaDoProjeto::salvaSecao(const GeneroDeObjeto& genero)
 {
-  const char* const chave = especie.chave;
-  const Lista& lista = *projeto.getLista(especie);
+  const char* const chave = genero.chave;
+  const Lista& lista = *projeto.getLista(genero);
   std::vector<Item*> guardados;
-  for (int i = especie.primeiro; i < lista.getNumero(); ++i)
-    if (!especie.gravado || especie.gravado(lista.get(i)))
+  for (int i = genero.primeiro; i < lista.getNumero(); ++i)
+    if (!genero.gravado || genero.gravado(lista.get(i)))
       guardados.push_back(lista.get(i));
   std::fprintf(f, "%s = %d\n", chave, static_cast<int>(guardados.size()) + contaDeixadas(chave));
   // The objects the section leaves out at its start count in the names' numbers all the same.
-  int numero = especie.primeiro + 1;
+  int numero = genero.primeiro + 1;
   for (size_t i = 0; i < guardados.size(); ++i, ++numero) {
     escreveDeixadas(chave, static_cast<int>(i));
-    const std::string antes = especie.antes ? especie.antes(guardados[i]) : std::string();
-    const std::string n = salvaObjeto(especie.padrao, &numero, guardados[i]);
+    const std::string antes = genero.antes ? genero.antes(guardados[i]) : std::string();
+    const std::string n = salvaObjeto(genero.padrao, &numero, guardados[i]);
     std::fprintf(f, "%s%s\n%s", antes.c_str(), n.c_str(),
-                 especie.depois ? especie.depois(guardados[i]).c_str() : "");
+                 genero.depois ? genero.depois(guardados[i]).c_str() : "");
   }
   escreveDeixadas(chave, static_cast<int>(guardados.size()), true);
 }
 
-void EscritaDoProjeto::salvaArquivoDaEspecie(const EspecieDeObjeto& especie)
+void EscritaDoProjeto::salvaArquivoDoGenero(const GeneroDeObjeto& genero)
 {
-  const Lista& lista = *projeto.getLista(especie);
-  FILE* s = g.abre(especie.padrao);
-  std::fprintf(s, "%s = %d\n", especie.chave, lista.getNumero());
+  const Lista& lista = *projeto.getLista(genero);
+  FILE* s = g.abre(genero.padrao);
+  std::fprintf(s, "%s = %d\n", genero.chave, lista.getNumero());
   for (int i = 0; i < lista.getNumero(); ++i)
     lista.get(i)->imprime(s);
   g.fecha(s);

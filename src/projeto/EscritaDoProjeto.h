@@ -1,5 +1,5 @@
 // The project's text form, written: the project file ("<name>.pcq": the version, the remote
-// block, the sample axis, then one section per kind of object (EspecieDeObjeto, in the table's
+// block, the sample axis, then one section per kind of object (GeneroDeObjeto, in the table's
 // order), each its count and per object its file name and reference lines), the grid ("<name>.grid") and every object's file, all through
 // a destination (the folder or memory). It reads the project through ConteudoDoProjeto only.
 #ifndef ESCRITADOPROJETO_H
@@ -9,7 +9,7 @@
 #include <string>
 
 class DestinoDoProjeto;
-class EspecieDeObjeto;
+class GeneroDeObjeto;
 class Item;
 class ConteudoDoProjeto;
 
@@ -27,9 +27,9 @@ private:
   void salvaDadosConexao();
   // A kind's section: its count line, then per object the lines before its file's name, the name
   // and its references; the objects the kind does not write are left out.
-  void salvaSecao(const EspecieDeObjeto& especie);
+  void salvaSecao(const GeneroDeObjeto& genero);
   // A kind whose objects share one file: its count line, then each object's text.
-  void salvaArquivoDaEspecie(const EspecieDeObjeto& especie);
+  void salvaArquivoDoGenero(const GeneroDeObjeto& genero);
   // Writes one object file under the pattern filled with the number, or the next number whose
   // name no entry left out holds; answers its name, numero moved to the number taken.
   std::string salvaObjeto(const char* padrao, int* numero, Item* item);

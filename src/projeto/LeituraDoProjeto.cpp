@@ -5,7 +5,7 @@
 #include "ArquivoMultiSegY.h"
 #include "ArquivoSegY.h"
 #include "ArquivoVolumetrico.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "ExcecaoMemoriaInsuficiente.h"
@@ -232,9 +232,9 @@ void LeituraDoProjeto::leDados(FILE* f, std::string* avisosCarga)
   // Every section in the table's order, from the version it came in: the kinds that make
   // textures only keep their files' bytes here (adia), built by leCena.
   const int versao = Item::getVersaoCarga();
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
-    if (versao >= especie.desdeVersao)
-      leSecao(f, especie);
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela())
+    if (versao >= genero.desdeVersao)
+      leSecao(f, genero);
   verificaFim(f);
 }
 
@@ -281,7 +281,7 @@ void LeituraDoProjeto::adia(ArquivoAberto o, const std::string& caminho, const E
   adiadas.push_back(std::move(a));
 }
 
-void LeituraDoProjeto::leSecao(FILE* f, const EspecieDeObjeto& especie)
+void LeituraDoProjeto::leSecao(FILE* f, const GeneroDeObjeto& genero)
 {
   // Each kind's reader: the objects' constructors take what the entries' lines name.
   using Leitor = void (LeituraDoProjeto::*)(FILE*);
@@ -298,9 +298,9 @@ void LeituraDoProjeto::leSecao(FILE* f, const EspecieDeObjeto& especie)
       {Item::PROBE, &LeituraDoProjeto::carregaProbes},
       {Item::POCO, &LeituraDoProjeto::carregaPocos},
   };
-  const auto leitor = leitores.find(especie.tipo);
+  const auto leitor = leitores.find(genero.tipo);
   if (leitor == leitores.end())
-    throw ExcecaoBase(textoFormatado("Sem leitura para a seção %s.", especie.chave).c_str());
+    throw ExcecaoBase(textoFormatado("Sem leitura para a seção %s.", genero.chave).c_str());
   (this->*leitor->second)(f);
 }
 
@@ -334,11 +334,11 @@ int LeituraDoProjeto::leContagemOpcional(FILE* f, const char* chave)
     if (lida == chave)
       return n;
     // The count line of a later section older files may lack: this one is not in the file.
-    const std::vector<EspecieDeObjeto>& especies = EspecieDeObjeto::tabela();
-    const auto secao = std::find_if(especies.begin(), especies.end(),
-                                    [&](const EspecieDeObjeto& e) { return std::strcmp(e.chave, chave) == 0; });
-    if (secao != especies.end() &&
-        std::any_of(secao + 1, especies.end(), [&](const EspecieDeObjeto& e) { return e.opcional && lida == e.chave; })) {
+    const std::vector<GeneroDeObjeto>& generos = GeneroDeObjeto::tabela();
+    const auto secao = std::find_if(generos.begin(), generos.end(),
+                                    [&](const GeneroDeObjeto& e) { return std::strcmp(e.chave, chave) == 0; });
+    if (secao != generos.end() &&
+        std::any_of(secao + 1, generos.end(), [&](const GeneroDeObjeto& e) { return e.opcional && lida == e.chave; })) {
       std::fseek(f, posicao, SEEK_SET);
       return -1;
     }
@@ -464,9 +464,9 @@ void LeituraDoProjeto::deixa(const Entrada& entrada, const std::string& aviso)
   d.aviso = aviso;
   // Its place among the section's objects: after those read so far (the program's own, which
   // the section does not list, apart).
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
-    if (d.chave == especie.chave)
-      d.posicao = projeto.getLista(especie)->getNumero() - especie.primeiro;
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela())
+    if (d.chave == genero.chave)
+      d.posicao = projeto.getLista(genero)->getNumero() - genero.primeiro;
   projeto.deixaDeFora(d);
   if (std::find(secoesComDeixados.begin(), secoesComDeixados.end(), entrada.chave) == secoesComDeixados.end())
     secoesComDeixados.push_back(entrada.chave);

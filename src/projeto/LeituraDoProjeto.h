@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-class EspecieDeObjeto;
+class GeneroDeObjeto;
 class FonteDoProjeto;
 class GridVolumetrico;
 class Lut1D;
@@ -75,7 +75,7 @@ private:
   };
 
   // The section of a kind, by its reader below.
-  void leSecao(FILE* f, const EspecieDeObjeto& especie);
+  void leSecao(FILE* f, const GeneroDeObjeto& genero);
   void carregaArquivos(FILE* f);
   void carregaLuts1D(FILE* f);
   void carregaLuts2D(FILE* f);

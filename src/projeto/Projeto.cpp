@@ -9,7 +9,7 @@
 #include "CopiaDeRecuperacao.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoBase.h"
 #include "ExcecaoProjetoAberto.h"
@@ -194,8 +194,8 @@ void Projeto::liberaTrava()
 
 void Projeto::apagaObjetos()
 {
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
-    Lista& lista = listas[especie.posicao];
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela()) {
+    Lista& lista = listas[genero.posicao];
     for (int i = 0; i < lista.getNumero(); ++i)
       delete lista.get(i);
     lista.limpa();
@@ -247,16 +247,16 @@ const Lista* Projeto::getLuts1D() const { return &luts1d; }
 const Lista* Projeto::getLuts2D() const { return &luts2d; }
 const Lista* Projeto::getSementes() const { return &sementes; }
 const Lista* Projeto::getProbes() const { return &probes; }
-const Lista* Projeto::getLista(const EspecieDeObjeto& especie) const { return &listas[especie.posicao]; }
+const Lista* Projeto::getLista(const GeneroDeObjeto& genero) const { return &listas[genero.posicao]; }
 
 std::unique_ptr<Lista[]> Projeto::novasListas()
 {
-  return std::unique_ptr<Lista[]>(new Lista[EspecieDeObjeto::tabela().size()]);
+  return std::unique_ptr<Lista[]>(new Lista[GeneroDeObjeto::tabela().size()]);
 }
 
 Lista& Projeto::listaDo(int tipo)
 {
-  return listas[EspecieDeObjeto::doTipo(tipo)->posicao];
+  return listas[GeneroDeObjeto::doTipo(tipo)->posicao];
 }
 
 void Projeto::adicionaArquivo(ArquivoVolumetrico* arquivo)
@@ -327,10 +327,10 @@ void Projeto::adicionaProbe(Probe* probe)
 
 bool Projeto::adiciona(Item* item)
 {
-  const EspecieDeObjeto* especie = EspecieDeObjeto::de(item);
-  if (especie == nullptr)
+  const GeneroDeObjeto* genero = GeneroDeObjeto::de(item);
+  if (genero == nullptr)
     return false;
-  listas[especie->posicao].adiciona(item);
+  listas[genero->posicao].adiciona(item);
   recuperacao->mudouLista();
   return true;
 }
@@ -402,8 +402,8 @@ void Projeto::removeVolume(VolumeUChar* volume)
 
 void Projeto::remove(Item* item)
 {
-  const EspecieDeObjeto* especie = EspecieDeObjeto::de(item);
-  if (especie == nullptr)
+  const GeneroDeObjeto* genero = GeneroDeObjeto::de(item);
+  if (genero == nullptr)
     return;
   // The kinds other objects refer to keep their rules.
   if (auto* arquivo = dynamic_cast<ArquivoVolumetrico*>(item))
@@ -414,7 +414,7 @@ void Projeto::remove(Item* item)
     removeLut1D(lut);
   else if (auto* lut2D = dynamic_cast<Lut2D*>(item))
     removeLut2D(lut2D);
-  else if (retira(listas[especie->posicao], item)) {
+  else if (retira(listas[genero->posicao], item)) {
     delete item;
     recuperacao->mudouLista();
   }

@@ -44,7 +44,7 @@
 class ArquivoVolumetrico;
 class ConexaoGM;
 class CopiaContinua;
-class EspecieDeObjeto;
+class GeneroDeObjeto;
 class TravaProjeto;
 class Fatia;
 class GravacaoPasta;
@@ -150,8 +150,8 @@ public:
   const Lista* getLuts2D() const;
   const Lista* getSementes() const;
   const Lista* getProbes() const;
-  // The list of a kind (EspecieDeObjeto).
-  const Lista* getLista(const EspecieDeObjeto& especie) const override;
+  // The list of a kind (GeneroDeObjeto).
+  const Lista* getLista(const GeneroDeObjeto& genero) const override;
 
   // Append without checks and without notification to the observers.
   void adicionaArquivo(ArquivoVolumetrico* arquivo) override;
@@ -166,7 +166,7 @@ public:
   void adicionaRaios(Raios* raios) override;
   void adicionaProbe(Probe* probe) override;
   // The same for an object of any kind (a run's product, whatever it is), into its kind's list
-  // (EspecieDeObjeto); false, with nothing changed, for null or a kind the project keeps no list of.
+  // (GeneroDeObjeto); false, with nothing changed, for null or a kind the project keeps no list of.
   bool adiciona(Item* item);
 
   // Remove from the list and delete, after the dependency rules; an object that is not in its
@@ -190,7 +190,7 @@ public:
   void removeLut1D(Lut1D* lut);
   // No object refers to a 2D table: it just goes, with the same notice.
   void removeLut2D(Lut2D* lut);
-  // An object of any kind (EspecieDeObjeto) by the operation above of its kind, or, for a kind no
+  // An object of any kind (GeneroDeObjeto) by the operation above of its kind, or, for a kind no
   // other refers to, taken out of its list and deleted; null, an object of no kind the project
   // keeps and one that is not in its list are left alone.
   void remove(Item* item);
@@ -326,7 +326,7 @@ private:
   int versao;
   GridVolumetrico grid;
   char eixoX[TAMANHO_EIXO];
-  // One list per kind (EspecieDeObjeto), at its entry's position; the kinds whose rules the
+  // One list per kind (GeneroDeObjeto), at its entry's position; the kinds whose rules the
   // project keeps are named.
   static std::unique_ptr<Lista[]> novasListas();
   Lista& listaDo(int tipo);

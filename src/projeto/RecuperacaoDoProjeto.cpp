@@ -3,7 +3,7 @@
 #include "CopiaContinua.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "ExcecaoBase.h"
 #include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
@@ -148,8 +148,8 @@ void RecuperacaoDoProjeto::refazTudo(const std::vector<const Item*>& mudados)
   // Every object of the lists is followed, the seeds and the objects not written included: their
   // change is told as well.
   std::unordered_set<const Item*> todos;
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
-    const Lista* l = projeto.getLista(especie);
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela()) {
+    const Lista* l = projeto.getLista(genero);
     for (int i = 0; i < l->getNumero(); ++i) {
       const Item* item = l->get(i);
       todos.insert(item);

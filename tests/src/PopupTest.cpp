@@ -12,11 +12,11 @@
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
 #include "ApoioPassos.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "Fatia.h"
 #include "Lut1D.h"
 #include "Poligonal.h"
-#include "PopupDaEspecie.h"
+#include "PopupDoGenero.h"
 #include "PopupRaio.h"
 #include "PopupSemente.h"
 #include "PopupVolume.h"
@@ -627,7 +627,7 @@ TEST_F(PopupTest, CriarSementes)
 // Every kind of the project's table has its popups: from the browser's folder and from one of its
 // objects, each right click opens the kind's own popup (the one whose actions the menu carries),
 // on screen.
-TEST_F(PopupTest, CadaEspecieAbreOSeu)
+TEST_F(PopupTest, CadaGeneroAbreOSeu)
 {
   abreProjeto();
   vista->mostra();
@@ -654,19 +654,19 @@ TEST_F(PopupTest, CadaEspecieAbreOSeu)
       return true;
     });
   };
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela()) {
-    SCOPED_TRACE(especie.chave);
-    const PopupDaEspecie* popup = PopupDaEspecie::doTipo(especie.tipo);
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela()) {
+    SCOPED_TRACE(genero.chave);
+    const PopupDoGenero* popup = PopupDoGenero::doTipo(genero.tipo);
     ASSERT_NE(popup, nullptr) << "a kind without popups";
     Popup* visto = nullptr;
     fechaQualquer(&visto);
-    abrePopupLista(vista, especie.tipo);
+    abrePopupLista(vista, genero.tipo);
     ASSERT_NE(visto, nullptr);
-    EXPECT_EQ(visto->getTipo(), especie.tipo);
+    EXPECT_EQ(visto->getTipo(), genero.tipo);
     fechaQualquer(&visto);
-    abrePopupObjeto(vista, nullptr, especie.tipo);
+    abrePopupObjeto(vista, nullptr, genero.tipo);
     ASSERT_NE(visto, nullptr);
-    EXPECT_EQ(visto->getTipo(), especie.tipo);
+    EXPECT_EQ(visto->getTipo(), genero.tipo);
   }
   EXPECT_EQ(keltest::pendingSteps().size(), 0u);
 }

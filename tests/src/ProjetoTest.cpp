@@ -14,7 +14,7 @@
 #include "CopiaDeRecuperacao.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 #include "ExcecaoAbrirArquivoGravacao.h"
 #include "ExcecaoAbrirArquivoLeitura.h"
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -1627,9 +1627,9 @@ TEST_F(ProjetoGL, OInstantaneoDepoisDeCadaMudancaEOCompleto)
 // change: an object that did not mark itself changed would leave its old text in the copy. The
 // changes are grouped by kind, and every kind of the kinds' table has its own: a new kind without
 // one fails here.
-TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
+TEST_F(ProjetoGL, AMudancaDeQualquerGeneroEstaNoInstantaneo)
 {
-  const std::string pasta = pastaLimpa("instantaneo_especies");
+  const std::string pasta = pastaLimpa("instantaneo_generos");
   std::unique_ptr<Projeto> p(projetoCompleto(pasta, "campo"));
   auto de = [&](const Lista* l, int i) { return l->get(i); };
   auto* dvp = static_cast<ArquivoVolumetrico*>(de(p->getArquivos(), 0));
@@ -1731,10 +1731,10 @@ TEST_F(ProjetoGL, AMudancaDeQualquerEspecieEstaNoInstantaneo)
       // The project file names the volume's file: the project's list is told, not only the volume.
       {Item::VOLUME, "volume file", [&] { v->setArquivo(sgy); }},
   };
-  for (const EspecieDeObjeto& especie : EspecieDeObjeto::tabela())
+  for (const GeneroDeObjeto& genero : GeneroDeObjeto::tabela())
     EXPECT_TRUE(std::any_of(std::begin(mudancas), std::end(mudancas),
-                            [&](const auto& m) { return m.tipo == especie.tipo; }))
-        << "no change of the kind of " << especie.chave;
+                            [&](const auto& m) { return m.tipo == genero.tipo; }))
+        << "no change of the kind of " << genero.chave;
   p->instantaneo();
   for (const auto& m : mudancas) {
     SCOPED_TRACE(m.nome);

@@ -5,14 +5,14 @@
 // beside the codes the project keeps no list of (layers, surfaces).
 //
 // A new kind's popup is its class and one entry here.
-#ifndef POPUPDAESPECIE_H
-#define POPUPDAESPECIE_H
+#ifndef POPUPDOGENERO_H
+#define POPUPDOGENERO_H
 
 #include <vector>
 
 class Item;
 
-class PopupDaEspecie {
+class PopupDoGenero {
 public:
   // Item's type code.
   int tipo;
@@ -25,9 +25,9 @@ public:
   void (*picado)(Item* item, float x, float y, float z);
 
   // Every entry.
-  static const std::vector<PopupDaEspecie>& tabela();
+  static const std::vector<PopupDoGenero>& tabela();
   // The entry of a type code; null for a code without popups.
-  static const PopupDaEspecie* doTipo(int tipo);
+  static const PopupDoGenero* doTipo(int tipo);
 };
 
 #endif

@@ -8,8 +8,8 @@
 //
 // A new kind is its class and one entry here; whatever goes through the table (the lists, the
 // project file, the snapshot, the removal, the tables' command, the pages and the browser) follows.
-#ifndef ESPECIEDEOBJETO_H
-#define ESPECIEDEOBJETO_H
+#ifndef GENERODEOBJETO_H
+#define GENERODEOBJETO_H
 
 #include <string>
 #include <vector>
@@ -17,12 +17,12 @@
 class Item;
 class Lut1D;
 
-class EspecieDeObjeto {
+class GeneroDeObjeto {
 public:
   // Where the browser beside the 3D view shows the kind's objects.
   enum Arvore { FORA_DO_NAVEGADOR, OBJETOS, DADOS };
 
-  EspecieDeObjeto(int tipo, const char* chave, const char* padrao);
+  GeneroDeObjeto(int tipo, const char* chave, const char* padrao);
 
   // Item's type code.
   int tipo;
@@ -44,7 +44,7 @@ public:
   // A kind older files may lack: its count line missing at their end or before a later kind's.
   bool opcional = false;
   // The object is the kind's class (not only its type code).
-  bool (*ehDaEspecie)(Item* item) = nullptr;
+  bool (*ehDoGenero)(Item* item) = nullptr;
   // The lines of its entry before its file's name, and after it (its references); null: none.
   std::string (*antes)(Item* item) = nullptr;
   std::string (*depois)(Item* item) = nullptr;
@@ -70,14 +70,14 @@ public:
   int (*subpasta)(Item* item) = nullptr;
 
   // Every kind, in the project file's order.
-  static const std::vector<EspecieDeObjeto>& tabela();
+  static const std::vector<GeneroDeObjeto>& tabela();
   // The entry of a type code; null for a code the project keeps no list of (surfaces, layers).
-  static const EspecieDeObjeto* doTipo(int tipo);
+  static const GeneroDeObjeto* doTipo(int tipo);
   // The entry of an object: its type code's, when the object is of that kind's class.
-  static const EspecieDeObjeto* de(Item* item);
+  static const GeneroDeObjeto* de(Item* item);
 
 private:
-  static std::vector<EspecieDeObjeto> criaTabela();
+  static std::vector<GeneroDeObjeto> criaTabela();
 };
 
 #endif

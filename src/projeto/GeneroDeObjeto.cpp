@@ -1,4 +1,4 @@
-#include "EspecieDeObjeto.h"
+#include "GeneroDeObjeto.h"
 
 #include "ArquivoDVP.h"
 #include "ArquivoGDVP.h"
@@ -67,17 +67,17 @@ void trocaLut1D(Item* item, Lut1D* lut)
 
 // The kind's 1D table, for the kinds drawn through one.
 template <class T>
-void comLut1D(EspecieDeObjeto& e)
+void comLut1D(GeneroDeObjeto& e)
 {
   e.lut1D = lut1DDe<T>;
   e.setLut1D = trocaLut1D<T>;
 }
 
 template <class T>
-EspecieDeObjeto especie(int tipo, const char* chave, const char* padrao)
+GeneroDeObjeto genero(int tipo, const char* chave, const char* padrao)
 {
-  EspecieDeObjeto e(tipo, chave, padrao);
-  e.ehDaEspecie = ehDa<T>;
+  GeneroDeObjeto e(tipo, chave, padrao);
+  e.ehDoGenero = ehDa<T>;
   return e;
 }
 
@@ -95,54 +95,54 @@ std::string classeDoArquivo(Item* item)
 } // namespace
 
 // The entries, in the project file's order.
-std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
+std::vector<GeneroDeObjeto> GeneroDeObjeto::criaTabela()
 {
-  std::vector<EspecieDeObjeto> t;
+  std::vector<GeneroDeObjeto> t;
 
-  EspecieDeObjeto arquivos = especie<ArquivoVolumetrico>(Item::ARQUIVO_VOLUMETRICO, "Numero_de_arquivos", "arquivo_%03d.ocq");
+  GeneroDeObjeto arquivos = genero<ArquivoVolumetrico>(Item::ARQUIVO_VOLUMETRICO, "Numero_de_arquivos", "arquivo_%03d.ocq");
   arquivos.antes = classeDoArquivo;
   arquivos.temPagina = true;
-  arquivos.arvore = EspecieDeObjeto::DADOS;
+  arquivos.arvore = GeneroDeObjeto::DADOS;
   arquivos.pasta = "Arquivos";
   arquivos.ordemNoNavegador = 1;
   t.push_back(arquivos);
 
   // The default tables lead the list; their numbers count in the others' files' names.
-  EspecieDeObjeto luts1d = especie<Lut1D>(Item::LUT1D, "Numero_de_luts1d", "lut1d_%03d.ocq");
+  GeneroDeObjeto luts1d = genero<Lut1D>(Item::LUT1D, "Numero_de_luts1d", "lut1d_%03d.ocq");
   luts1d.primeiro = LutsPadrao::NUMERO;
   luts1d.temPagina = true;
-  luts1d.arvore = EspecieDeObjeto::DADOS;
+  luts1d.arvore = GeneroDeObjeto::DADOS;
   luts1d.pasta = "Luts 1D";
   luts1d.ordemNoNavegador = 2;
   t.push_back(luts1d);
 
   // A 2D table refers to nothing: its entry is its object file name alone.
-  EspecieDeObjeto luts2d = especie<Lut2D>(Item::LUT2D, "Numero_de_luts2d", "lut2d_%03d.ocq");
+  GeneroDeObjeto luts2d = genero<Lut2D>(Item::LUT2D, "Numero_de_luts2d", "lut2d_%03d.ocq");
   luts2d.temPagina = true;
-  luts2d.arvore = EspecieDeObjeto::DADOS;
+  luts2d.arvore = GeneroDeObjeto::DADOS;
   luts2d.pasta = "Luts 2D";
   luts2d.ordemNoNavegador = 3;
   t.push_back(luts2d);
 
   // A volume still read by a process stays in the project without a file until the process
   // ends: it is not written.
-  EspecieDeObjeto volumes =
-      especie<VolumeUChar>(Item::VOLUME, "Numero_de_volumes", "volume_%03d.ocq");
+  GeneroDeObjeto volumes =
+      genero<VolumeUChar>(Item::VOLUME, "Numero_de_volumes", "volume_%03d.ocq");
   volumes.depois = [](Item* v) { return std::string(static_cast<VolumeUChar*>(v)->getArquivo()->getNome()) + "\n"; };
   volumes.gravado = [](Item* v) { return temArquivo(static_cast<VolumeUChar*>(v)); };
   volumes.temPagina = true;
-  volumes.arvore = EspecieDeObjeto::OBJETOS;
+  volumes.arvore = GeneroDeObjeto::OBJETOS;
   volumes.pasta = "Volumes";
   volumes.ordemNoNavegador = 1;
   t.push_back(volumes);
 
-  EspecieDeObjeto fatias = especie<Fatia>(Item::FATIA, "Numero_de_fatias", "fatia_%03d.ocq");
+  GeneroDeObjeto fatias = genero<Fatia>(Item::FATIA, "Numero_de_fatias", "fatia_%03d.ocq");
   fatias.depois = linhasVolumeELut<Fatia>;
   fatias.gravado = gravadoComVolume<Fatia>;
   fatias.removivel = true;
   comLut1D<Fatia>(fatias);
   fatias.temPagina = true;
-  fatias.arvore = EspecieDeObjeto::OBJETOS;
+  fatias.arvore = GeneroDeObjeto::OBJETOS;
   fatias.pasta = "Fatias";
   fatias.ordemNoNavegador = 4;
   // Slices by orientation, each in its own folder.
@@ -153,41 +153,41 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   };
   t.push_back(fatias);
 
-  EspecieDeObjeto horizontes =
-      especie<Horizonte>(Item::HORIZONTE, "Numero_de_horizontes", "horizonte_%03d.ocq");
+  GeneroDeObjeto horizontes =
+      genero<Horizonte>(Item::HORIZONTE, "Numero_de_horizontes", "horizonte_%03d.ocq");
   horizontes.depois = linhasVolumeELut<Horizonte>;
   horizontes.removivel = true;
   comLut1D<Horizonte>(horizontes);
   horizontes.temPagina = true;
-  horizontes.arvore = EspecieDeObjeto::OBJETOS;
+  horizontes.arvore = GeneroDeObjeto::OBJETOS;
   horizontes.pasta = "Horizontes";
   horizontes.ordemNoNavegador = 2;
   t.push_back(horizontes);
 
   // Every seed in one file beside the project file.
-  EspecieDeObjeto sementes =
-      especie<Semente>(Item::SEMENTE, "Numero_de_sementes", "sementes.ocq");
+  GeneroDeObjeto sementes =
+      genero<Semente>(Item::SEMENTE, "Numero_de_sementes", "sementes.ocq");
   sementes.umArquivo = true;
   sementes.removivel = true;
   sementes.temPagina = true;
-  sementes.arvore = EspecieDeObjeto::OBJETOS;
+  sementes.arvore = GeneroDeObjeto::OBJETOS;
   sementes.pasta = "Sementes";
   sementes.ordemNoNavegador = 6;
   t.push_back(sementes);
 
   // Rays may have no table: they are written with "NULL".
-  EspecieDeObjeto raios = especie<Raios>(Item::RAIO, "Numero_de_raios", "raio_%03d.ocq");
+  GeneroDeObjeto raios = genero<Raios>(Item::RAIO, "Numero_de_raios", "raio_%03d.ocq");
   raios.opcional = true;
   raios.depois = [](Item* r) { return std::string(nomeNaEntrada(static_cast<Raios*>(r)->getLut1D())) + "\n"; };
   raios.removivel = true;
   comLut1D<Raios>(raios);
   raios.temPagina = true;
-  raios.arvore = EspecieDeObjeto::OBJETOS;
+  raios.arvore = GeneroDeObjeto::OBJETOS;
   raios.pasta = "Raios";
   raios.ordemNoNavegador = 5;
   t.push_back(raios);
 
-  EspecieDeObjeto poligonais = especie<Poligonal>(Item::FATIA_POLIGONAL, "Numero_de_poligonais", "poligonal_%03d.ocq");
+  GeneroDeObjeto poligonais = genero<Poligonal>(Item::FATIA_POLIGONAL, "Numero_de_poligonais", "poligonal_%03d.ocq");
   poligonais.desdeVersao = 4;
   poligonais.opcional = true;
   poligonais.depois = linhasVolumeELut<Poligonal>;
@@ -195,13 +195,13 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   poligonais.removivel = true;
   comLut1D<Poligonal>(poligonais);
   poligonais.temPagina = true;
-  poligonais.arvore = EspecieDeObjeto::OBJETOS;
+  poligonais.arvore = GeneroDeObjeto::OBJETOS;
   poligonais.pasta = "Poligonais";
   poligonais.pastaMae = "Fatias";
   poligonais.ordemNoNavegador = 8;
   t.push_back(poligonais);
 
-  EspecieDeObjeto probes = especie<Probe>(Item::PROBE, "Numero_de_probes", "probe_%03d.ocq");
+  GeneroDeObjeto probes = genero<Probe>(Item::PROBE, "Numero_de_probes", "probe_%03d.ocq");
   probes.desdeVersao = 2;
   probes.opcional = true;
   probes.depois = linhasVolumeELut<Probe>;
@@ -209,17 +209,17 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   probes.removivel = true;
   comLut1D<Probe>(probes);
   probes.temPagina = true;
-  probes.arvore = EspecieDeObjeto::OBJETOS;
+  probes.arvore = GeneroDeObjeto::OBJETOS;
   probes.pasta = "Probes";
   probes.ordemNoNavegador = 7;
   t.push_back(probes);
 
   // A well refers to nothing: its file holds its trajectory and logs, and its entry is the file's
   // name alone. The last kind of the file: a reader that knows no wells stops before it.
-  EspecieDeObjeto pocos = especie<Poco>(Item::POCO, "Numero_de_pocos", "poco_%03d.ocq");
+  GeneroDeObjeto pocos = genero<Poco>(Item::POCO, "Numero_de_pocos", "poco_%03d.ocq");
   pocos.opcional = true;
   pocos.removivel = true;
-  pocos.arvore = EspecieDeObjeto::OBJETOS;
+  pocos.arvore = GeneroDeObjeto::OBJETOS;
   pocos.pasta = "Poços";
   pocos.ordemNoNavegador = 3;
   t.push_back(pocos);
@@ -229,27 +229,27 @@ std::vector<EspecieDeObjeto> EspecieDeObjeto::criaTabela()
   return t;
 }
 
-EspecieDeObjeto::EspecieDeObjeto(int tipo, const char* chave, const char* padrao)
+GeneroDeObjeto::GeneroDeObjeto(int tipo, const char* chave, const char* padrao)
     : tipo(tipo), chave(chave), padrao(padrao)
 {
 }
 
-const std::vector<EspecieDeObjeto>& EspecieDeObjeto::tabela()
+const std::vector<GeneroDeObjeto>& GeneroDeObjeto::tabela()
 {
-  static const std::vector<EspecieDeObjeto> especies = criaTabela();
-  return especies;
+  static const std::vector<GeneroDeObjeto> generos = criaTabela();
+  return generos;
 }
 
-const EspecieDeObjeto* EspecieDeObjeto::doTipo(int tipo)
+const GeneroDeObjeto* GeneroDeObjeto::doTipo(int tipo)
 {
-  for (const EspecieDeObjeto& e : tabela())
+  for (const GeneroDeObjeto& e : tabela())
     if (e.tipo == tipo)
       return &e;
   return nullptr;
 }
 
-const EspecieDeObjeto* EspecieDeObjeto::de(Item* item)
+const GeneroDeObjeto* GeneroDeObjeto::de(Item* item)
 {
-  const EspecieDeObjeto* e = item != nullptr ? doTipo(item->getTipo()) : nullptr;
-  return e != nullptr && e->ehDaEspecie(item) ? e : nullptr;
+  const GeneroDeObjeto* e = item != nullptr ? doTipo(item->getTipo()) : nullptr;
+  return e != nullptr && e->ehDoGenero(item) ? e : nullptr;
 }

@@ -1,4 +1,4 @@
-#include "PopupDaEspecie.h"
+#include "PopupDoGenero.h"
 
 #include "ArquivoVolumetrico.h"
 #include "Fatia.h"
@@ -54,21 +54,21 @@ void pontoDe(Item* item, float x, float y, float z)
 }
 
 template <class P, class O>
-PopupDaEspecie picadoComPonto(int tipo)
+PopupDoGenero picadoComPonto(int tipo)
 {
   return {tipo, listaDe<P>, objetoDe<P, O>, pontoDe<P, O>};
 }
 
 // Kinds the main view does not draw as objects of their own.
 template <class P, class O>
-PopupDaEspecie semPicado(int tipo)
+PopupDoGenero semPicado(int tipo)
 {
   return {tipo, listaDe<P>, objetoDe<P, O>, nullptr};
 }
 
 // Picked, these kinds show their object's popup without the point.
 template <class P, class O>
-PopupDaEspecie picadoSemPonto(int tipo)
+PopupDoGenero picadoSemPonto(int tipo)
 {
   return {tipo, listaDe<P>, objetoDe<P, O>, [](Item* item, float, float, float) { objetoDe<P, O>(item); }};
 }
@@ -80,9 +80,9 @@ void semSuperficie()
 
 } // namespace
 
-const std::vector<PopupDaEspecie>& PopupDaEspecie::tabela()
+const std::vector<PopupDoGenero>& PopupDoGenero::tabela()
 {
-  static const std::vector<PopupDaEspecie> entradas = {
+  static const std::vector<PopupDoGenero> entradas = {
       // A file picked in the view (its volume drawn without one) has no popup there.
       {Item::ARQUIVO_VOLUMETRICO, listaDe<PopupArquivo>, objetoDe<PopupArquivo, ArquivoVolumetrico>,
        [](Item*, float, float, float) { KelMessage("Tarn", "Popup Arquivo não disponível"); }},
@@ -104,9 +104,9 @@ const std::vector<PopupDaEspecie>& PopupDaEspecie::tabela()
   return entradas;
 }
 
-const PopupDaEspecie* PopupDaEspecie::doTipo(int tipo)
+const PopupDoGenero* PopupDoGenero::doTipo(int tipo)
 {
-  for (const PopupDaEspecie& e : tabela())
+  for (const PopupDoGenero& e : tabela())
     if (e.tipo == tipo)
       return &e;
   return nullptr;
