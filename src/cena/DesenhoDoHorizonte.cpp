@@ -190,6 +190,18 @@ void DesenhoDoHorizonte::desenhaNaSerie(const Nos& nos, Serie& serie)
   Lut1D* lut = nos.lut;
   const int visualizacao = nos.visualizacao;
   const bool texturizado = lut != nullptr;
+  ajustaTabela(serie, lut);
+  empilhaReticulado(*nos.grid);
+  if (visualizacao == 0 || visualizacao == 1) {
+    ajustaAlfa(serie, visualizacao == 0);
+    desenhaMalha(visualizacao, nos, true, texturizado);
+  }
+  glPopMatrix();
+}
+
+void DesenhoDoHorizonte::ajustaTabela(Serie& serie, Lut1D* lut)
+{
+  const bool texturizado = lut != nullptr;
   if (serie.textura != int{texturizado}) {
     if (texturizado)
       glEnable(GL_TEXTURE_1D);
@@ -204,21 +216,19 @@ void DesenhoDoHorizonte::desenhaNaSerie(const Nos& nos, Serie& serie)
     TexturasDeTabelas::vincula(*lut);
     serie.vinculada = true;
   }
-  empilhaReticulado(*nos.grid);
-  if (visualizacao == 0 || visualizacao == 1) {
-    const int alfa = visualizacao == 0;
-    if (serie.alfa != alfa) {
-      if (alfa) {
-        glAlphaFunc(GL_GREATER, 0.5f);
-        glEnable(GL_ALPHA_TEST);
-      } else {
-        glDisable(GL_ALPHA_TEST);
-      }
-      serie.alfa = alfa;
-    }
-    desenhaMalha(visualizacao, nos, true, texturizado);
+}
+
+void DesenhoDoHorizonte::ajustaAlfa(Serie& serie, bool alfa)
+{
+  if (serie.alfa == int{alfa})
+    return;
+  if (alfa) {
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glEnable(GL_ALPHA_TEST);
+  } else {
+    glDisable(GL_ALPHA_TEST);
   }
-  glPopMatrix();
+  serie.alfa = alfa;
 }
 
 void DesenhoDoHorizonte::fechaSerie(const Serie& serie)

@@ -60,6 +60,11 @@ public:
   // set; the setting undone at the end.
   static void abreSerie();
   void desenhaNaSerie(const Nos& nos, Serie& serie);
+  // The series' setting for a surface with the table (or none) and, where alfa, the alpha test of
+  // form 0's colours; only what differs from the series' last is set. The view's kept horizons
+  // draw in the same series.
+  static void ajustaTabela(Serie& serie, Lut1D* lut);
+  static void ajustaAlfa(Serie& serie, bool alfa);
   static void fechaSerie(const Serie& serie);
   // See Horizonte::desenhaSelecao (the horizon's view id and kind are the names) and
   // desenhaCurvasDeNivel.

@@ -4,7 +4,6 @@
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
 #include "Lut1D.h"
-#include "TexturasDeTabelas.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -190,28 +189,9 @@ SerieDeHorizontes::Bloco& SerieDeHorizontes::bloco(const std::vector<Entrada>& e
 void SerieDeHorizontes::desenhaBloco(const Bloco& b, DesenhoDoHorizonte::Serie& serie)
 {
   const bool texturizado = b.lut != nullptr;
-  if (serie.textura != int{texturizado}) {
-    if (texturizado)
-      glEnable(GL_TEXTURE_1D);
-    else
-      glDisable(GL_TEXTURE_1D);
-    serie.textura = texturizado;
-  }
-  glColor4f(1, 1, 1, 1);
-  if (texturizado) {
-    TexturasDeTabelas::vincula(*b.lut);
-    serie.vinculada = true;
-  }
-  const int alfa = b.forma == 0;
-  if (serie.alfa != alfa) {
-    if (alfa) {
-      glAlphaFunc(GL_GREATER, 0.5f);
-      glEnable(GL_ALPHA_TEST);
-    } else {
-      glDisable(GL_ALPHA_TEST);
-    }
-    serie.alfa = alfa;
-  }
+  DesenhoDoHorizonte::ajustaTabela(serie, b.lut);
+  const bool alfa = b.forma == 0;
+  DesenhoDoHorizonte::ajustaAlfa(serie, alfa);
   auto deslocamento = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
   glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
   glVertexPointer(3, GL_FLOAT, 0, deslocamento(0));
