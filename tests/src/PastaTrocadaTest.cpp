@@ -10,6 +10,7 @@
 // file whose folder is swapped between the writer's opening of it and its check is refused.
 // Every kind of output a run or "Salvar volume" writes (a DVP pair, a SEG-Y file, a multi-part
 // SEG-Y, a quantisation's copy, an attribute's output) holds its folder from the output's check.
+#include "ApoioPastaTrocada.h"
 #include "ApoioProcesso.h"
 #include "ApoioProjeto.h"
 #include "ApoioProtecaoLigacoes.h"
@@ -41,179 +42,18 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-const uid_t USUARIO = 61001, OUTRO = 61002;
-// The team both users are of, where a case puts the working folder in a team's folder (0: none).
-const gid_t EQUIPE = 61050;
-gid_t equipeDosUsuarios = 0;
-// A child process of the user: it runs f, which may tell the parent where it is (avisa) and
-// wait for its word (espera); the parent reads f's answer with resultado.
-class Filho {
-public:
-  Filho(uid_t usuario, const std::function<std::string(Filho&)>& f)
-  {
-    int para[2], de[2];
-    if (::pipe2(para, O_CLOEXEC) != 0 || ::pipe2(de, O_CLOEXEC) != 0)
-      return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::close(para[1]);
-      ::close(de[0]);
-      entrada = para[0];
-      saida = de[1];
-      const gid_t equipe = equipeDosUsuarios;
-      if (::setgroups(equipe != 0 ? 1 : 0, &equipe) != 0 || ::setgid(usuario) != 0 || ::setuid(usuario) != 0)
-        ::_exit(4);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::umask(022);
-      std::string r;
-      try {
-        r = f(*this);
-      } catch (const ExcecaoBase& e) {
-        r = std::string("erro ") + e.getMensagem();
-      }
-      r = "R " + r;
-      (void)!::write(saida, r.data(), r.size());
-      ::_exit(0);
-    }
-    ::close(para[0]);
-    ::close(de[1]);
-    entrada = de[0];
-    saida = para[1];
-  }
-  ~Filho()
-  {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    ::close(entrada);
-    ::close(saida);
-  }
-
-  // In the child: tells the parent, then waits for its word.
-  void avisaEEspera()
-  {
-    char c = 'A';
-    if (::write(saida, &c, 1) != 1 || ::read(entrada, &c, 1) != 1)
-      ::_exit(5);
-  }
-  // In the parent: waits until the child has told.
-  bool esperaAviso()
-  {
-    char c = 0;
-    return ::read(entrada, &c, 1) == 1 && c == 'A';
-  }
-  void continua()
-  {
-    char c = 'C';
-    (void)!::write(saida, &c, 1);
-  }
-  // The child's answer ("" when it ended without one), once it ended.
-  std::string resultado()
-  {
-    std::string r;
-    char b[4096];
-    ssize_t n;
-    while ((n = ::read(entrada, b, sizeof b)) > 0)
-      r.append(b, static_cast<size_t>(n));
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    pid = -1;
-    return r.compare(0, 2, "R ") == 0 ? r.substr(2) : "(filho sem resposta, estado " + std::to_string(estado) + ")";
-  }
-
-private:
-  pid_t pid = -1;
-  int entrada = -1, saida = -1;
-};
-
-std::string comoUsuario(uid_t usuario, const std::function<std::string()>& f)
-{
-  Filho filho(usuario, [&](Filho&) { return f(); });
-  return filho.resultado();
-}
-
-// Every entry of a folder with its bytes, mode, owner and change times.
-std::map<std::string, std::string> estadoDaPasta(const std::string& pasta)
-{
-  std::map<std::string, std::string> m;
-  DIR* d = ::opendir(pasta.c_str());
-  while (dirent* e = d != nullptr ? ::readdir(d) : nullptr) {
-    const std::string n = e->d_name, c = pasta + "/" + n;
-    struct stat s;
-    if (::lstat(c.c_str(), &s) != 0)
-      continue;
-    std::string t = std::to_string(s.st_mode) + " " + std::to_string(s.st_uid) + " " + std::to_string(s.st_ino);
-    if (n != "." && n != "..")
-      t += " " + std::to_string(s.st_mtim.tv_sec) + "." + std::to_string(s.st_mtim.tv_nsec) + " " +
-           std::to_string(s.st_ctim.tv_sec) + "." + std::to_string(s.st_ctim.tv_nsec);
-    if (S_ISREG(s.st_mode))
-      t += " " + leArquivo(c);
-    m[n] = t;
-  }
-  if (d != nullptr)
-    ::closedir(d);
-  return m;
-}
-
-// The names whose entry differs between two states of a folder (come, gone or changed).
-std::vector<std::string> mudados(const std::map<std::string, std::string>& antes,
-                                 const std::map<std::string, std::string>& depois)
-{
-  std::vector<std::string> nomes;
-  for (const auto& a : antes)
-    if (depois.count(a.first) == 0 || depois.at(a.first) != a.second)
-      nomes.push_back(a.first);
-  for (const auto& d : depois)
-    if (antes.count(d.first) == 0)
-      nomes.push_back(d.first);
-  return nomes;
-}
-
-// Every file of the folder holding the text.
-std::vector<std::string> comOTexto(const std::string& pasta, const std::string& texto)
-{
-  std::vector<std::string> achados;
-  for (const auto& a : conteudoDaPasta(pasta))
-    if (a.second.find(texto) != std::string::npos)
-      achados.push_back(a.first);
-  return achados;
-}
-
-// A volume of 2 x 2 traces of 8 samples, each sample the value, written as a run writes it.
-// pasta: the output's folder held since its check (-1: none).
-std::string escreveVolume(const std::string& caminho, float valor, int pasta = -1)
-{
-  ArquivoDVP a;
-  a.setNomeArquivo(caminho.c_str());
-  a.usaPastaSaida(pasta);
-  a.setTipoAtributo("float");
-  a.setGrid(GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
-  if (!a.iniciaEscrita())
-    return "iniciaEscrita falhou";
-  std::vector<float> traco(8, valor);
-  for (int i = 0; i < 4; ++i)
-    if (!a.gravaTraco(traco.data()))
-      return "gravaTraco falhou";
-  return a.terminaEscrita() ? "ok" : "terminaEscrita falhou";
-}
 
 // The input volumes of the runs below (a SEG-Y file "f" of 6 x 5 traces, and "f.msy", the
 // multi-part volume of that one part), written in pasta, which everyone may read.
@@ -317,95 +157,6 @@ const std::vector<TipoDeSaida> TIPOS_DE_SAIDA = {
      [](const Entradas& e, const std::string& c, float, int p) { return envelopePeloProcesso(*e.segY(), c, p); }},
 };
 
-// The world of a case: the private folder with its project and volume, the shared folder and
-// the other user's working folder in it, with the user's project and volume.
-struct Mundo {
-  std::string base, casa, comum, trabalho, velho;
-
-  // equipe: the shared folder is the other user's team folder (2775, of the team both users are
-  // of: equipeDosUsuarios), pegajosa left aside. onde: the folder the world is made in.
-  Mundo(bool pegajosa, bool comumDoOutro, bool equipe = false, const std::string& onde = "/tmp")
-  {
-    std::string modelo = onde + "/tarn-pasta-trocada-XXXXXX";
-    base = ::mkdtemp(&modelo[0]) != nullptr ? modelo : "";
-    ::chmod(base.c_str(), 0755);
-    casa = base + "/casa";
-    comum = base + "/comum";
-    trabalho = comum + "/trabalho";
-    velho = comum + "/trabalho.velho";
-    ::mkdir(casa.c_str(), 0700);
-    ::chown(casa.c_str(), USUARIO, USUARIO);
-    ::mkdir(comum.c_str(), 0777);
-    ::chmod(comum.c_str(), pegajosa ? 01777 : 0777);
-    if (comumDoOutro)
-      ::chown(comum.c_str(), OUTRO, OUTRO);
-    if (equipe) {
-      ::chown(comum.c_str(), OUTRO, EQUIPE);
-      ::chmod(comum.c_str(), 02775);
-    }
-  }
-  ~Mundo()
-  {
-    if (!base.empty())
-      std::system(("rm -rf '" + base + "'").c_str());
-  }
-
-  // What each user does before the case: the private project and volume, the working folder,
-  // its project and volume.
-  std::string prepara()
-  {
-    std::string r = comoUsuario(USUARIO, [&] {
-      Projeto p("campo", casa.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
-      p.adicionaLut1D(novaLut1D("tabela_privada"));
-      p.salva();
-      return escreveVolume(casa + "/saida.dvp", 1.0f);
-    });
-    if (r != "ok")
-      return "privado: " + r;
-    r = comoUsuario(OUTRO, [&] {
-      return ::mkdir(trabalho.c_str(), 0777) == 0 && ::chmod(trabalho.c_str(), 0777) == 0 ? "ok" : "mkdir";
-    });
-    if (r != "ok")
-      return "pasta de trabalho: " + r;
-    r = comoUsuario(USUARIO, [&] {
-      Projeto p("campo", trabalho.c_str(), "Tempo", GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
-      p.adicionaLut1D(novaLut1D("tabela_antiga"));
-      p.salva();
-      return escreveVolume(trabalho + "/saida.dvp", 2.0f);
-    });
-    return r == "ok" ? "ok" : "trabalho: " + r;
-  }
-
-  // The other user's swap: the working folder renamed away, a link to the private folder at
-  // its name. daRaiz: the link then given to the superuser, as a link the walk follows (the
-  // other user's own is refused in the shared folder): only the folder held keeps the writes
-  // out of the private folder.
-  std::string troca(bool daRaiz = false)
-  {
-    const std::string r = comoUsuario(OUTRO, [&] {
-      if (::rename(trabalho.c_str(), velho.c_str()) != 0)
-        return std::string("rename: ") + std::strerror(errno);
-      if (::symlink(casa.c_str(), trabalho.c_str()) != 0)
-        return std::string("symlink: ") + std::strerror(errno);
-      return std::string("ok");
-    });
-    if (r == "ok" && daRaiz && ::lchown(trabalho.c_str(), 0, 0) != 0)
-      return std::string("lchown: ") + std::strerror(errno);
-    return r;
-  }
-  // The swap undone: the link gone, the working folder back at its name.
-  std::string desfazTroca()
-  {
-    return comoUsuario(OUTRO, [&] {
-      if (::unlink(trabalho.c_str()) != 0)
-        return std::string("unlink: ") + std::strerror(errno);
-      if (::rename(velho.c_str(), trabalho.c_str()) != 0)
-        return std::string("rename: ") + std::strerror(errno);
-      return std::string("ok");
-    });
-  }
-};
-
 // The writer held at two instants, for the other user's swap to land there, each armed in one
 // child and run once: just after it opened the output's folder to hold it (aoPrenderAPasta),
 // and just after its access check of the file itself, the last of its checks (aposVerificarArquivo,
@@ -416,32 +167,6 @@ std::function<void()> aposVerificarArquivo;
 // And just after a new file of that name took its place (its rename).
 std::string arquivoPostoNoLugar;
 std::function<void()> aposPorNoLugar;
-
-struct Caso {
-  const char* protecao;
-  bool pegajosa;
-  bool comumDoOutro; // the shared folder is the other user's (else the system's)
-  bool equipe = false; // the shared folder is the other user's team folder (2775), not sticky
-  std::string nome() const
-  {
-    if (equipe)
-      return std::string("protected_symlinks ") + protecao + ", pasta da equipe do outro usuario (2775)";
-    return std::string("protected_symlinks ") + protecao + (pegajosa ? ", sticky" : ", sem sticky") +
-           (comumDoOutro ? ", pasta compartilhada do outro usuario" : ", pasta compartilhada do sistema");
-  }
-  // Whether the swap's link is then given to the superuser: a link the walk follows, where only
-  // the folder held keeps the writes out of the private folder (in the other user's folder
-  // everyone may write; the other user's own link is refused by name in the other cases).
-  bool ligacaoDaRaiz() const { return comumDoOutro && !equipe; }
-};
-
-// The other user's team folder, which both users are of (EQUIPE).
-const std::vector<Caso> CASOS_EQUIPE = {{"0", false, true, true}, {"1", false, true, true}};
-
-const std::vector<Caso> CASOS = {
-    {"0", true, false}, {"0", false, false}, {"1", true, false}, {"1", false, false},
-    {"0", true, true},  {"0", false, true},  {"1", true, true},  {"1", false, true},
-};
 
 } // namespace
 
@@ -1199,40 +924,29 @@ TEST(PastaTrocada, AbrirSemAPastaDaTravaRecusado)
 // write, sticky or not, and in the other user's team folder (2775). Each open loads the working
 // project whole and only it, or is refused (the link named, or the project not found between
 // the renames); every save lands in the working folder; the private folder stays as it was. On
-// the file system of /tmp (ext4 here), on tmpfs, and on a folder served again through bindfs (a
-// FUSE file system), each mounted by the test and unmounted at its end.
+// ext4 (an image through a loop device), on tmpfs, and on a folder served again through bindfs
+// (a FUSE file system), each mounted by the test and unmounted at its end, one test each.
 namespace {
 
 void abrirESalvarDuranteTrocas(const std::string& onde, int TENTATIVAS)
 {
-  ProtecaoDeLigacoes protecao;
-  std::vector<Caso> casos = CASOS;
-  casos.insert(casos.end(), CASOS_EQUIPE.begin(), CASOS_EQUIPE.end());
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome());
-    ASSERT_TRUE(ProtecaoDeLigacoes::poe(c.protecao));
-    equipeDosUsuarios = c.equipe ? EQUIPE : 0;
-    Mundo m(c.pegajosa, c.comumDoOutro, c.equipe, onde);
-    ASSERT_EQ(m.prepara(), "ok");
-    const auto privado = estadoDaPasta(m.casa);
-    struct stat trabalho;
-    ASSERT_EQ(::stat(m.trabalho.c_str(), &trabalho), 0);
-    std::string r;
-    {
-      Filho trocas(OUTRO, [&](Filho& eu) {
-        eu.avisaEEspera();
-        for (;;) {
-          if (::rename(m.trabalho.c_str(), m.velho.c_str()) == 0) {
-            (void)!::symlink(m.casa.c_str(), m.trabalho.c_str());
-            (void)!::unlink(m.trabalho.c_str());
-            (void)!::rename(m.velho.c_str(), m.trabalho.c_str());
-          }
-        }
-        return std::string();
-      });
-      ASSERT_TRUE(trocas.esperaAviso());
-      trocas.continua();
-      r = comoUsuario(USUARIO, [&] {
+  for (const char* valor : {"0", "1"}) {
+    // Held at the value by every test that runs cases of it, side by side.
+    ProtecaoDeLigacoes protecao(valor);
+    ASSERT_EQ(ProtecaoDeLigacoes::le(), valor);
+    for (const Caso& c : casosDaMatriz()) {
+      if (std::string(c.protecao) != valor)
+        continue;
+      SCOPED_TRACE(c.nome());
+      equipeDosUsuarios = c.equipe ? EQUIPE : 0;
+      Mundo m(c.pegajosa, c.comumDoOutro, c.equipe, onde);
+      ASSERT_EQ(m.prepara(), "ok");
+      const auto privado = estadoDaPasta(m.casa);
+      struct stat trabalho;
+      ASSERT_EQ(::stat(m.trabalho.c_str(), &trabalho), 0);
+      TrocasSemParar trocas(m);
+      ASSERT_TRUE(trocas.isAtivas());
+      const std::string r = comoUsuario(USUARIO, [&] {
         int carregados = 0;
         std::string falhas;
         // Until as many saves as asked, with a bound: an open refused is tried again. Where the
@@ -1247,88 +961,43 @@ void abrirESalvarDuranteTrocas(const std::string& onde, int TENTATIVAS)
             p.salva();
             ++carregados;
           } catch (const ExcecaoBase& e) {
-            const std::string texto = e.getMensagem();
-            if (texto.find("ligacao simbolica") == std::string::npos && texto.find("No such file") == std::string::npos &&
-                texto.find("mudou enquanto era aberta") == std::string::npos &&
-                texto.find("nao encontrado") == std::string::npos && texto.find("não encontrado") == std::string::npos)
-              falhas += "\n" + texto;
+            if (!recusadaPelasTrocas(e.getMensagem()))
+              falhas += std::string("\n") + e.getMensagem();
           }
         }
         return "carregados " + std::to_string(carregados) + falhas;
       });
+      equipeDosUsuarios = 0;
+      ASSERT_EQ(trocas.para(), "");
+      // A case whose opens were all refused would show nothing of the load.
+      EXPECT_EQ(r.compare(0, 11, "carregados "), 0) << r;
+      EXPECT_GE(std::atoi(r.c_str() + std::min<size_t>(r.size(), 11)), 1) << r;
+      EXPECT_EQ(r.find('\n'), std::string::npos) << "a load failed for another reason: " << r;
+      EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
+      struct stat agora;
+      ASSERT_EQ(::stat(m.trabalho.c_str(), &agora), 0);
+      EXPECT_TRUE(PastaPresa::mesma(agora, trabalho));
+      EXPECT_TRUE(comOTexto(m.trabalho, "tabela_privada").empty()) << "the private project's table went into the working one";
+      const std::string lido = comoUsuario(USUARIO, [&] {
+        Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::LEITURA);
+        return tabelasDoProjeto(p);
+      });
+      EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
+      EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
     }
-    equipeDosUsuarios = 0;
-    // The swap stopped wherever it was: the working folder back at its name.
-    struct stat l;
-    if (::lstat(m.velho.c_str(), &l) == 0) {
-      ::unlink(m.trabalho.c_str());
-      ASSERT_EQ(::rename(m.velho.c_str(), m.trabalho.c_str()), 0);
-    }
-    // A case whose opens were all refused would show nothing of the load.
-    EXPECT_EQ(r.compare(0, 11, "carregados "), 0) << r;
-    EXPECT_GE(std::atoi(r.c_str() + std::min<size_t>(r.size(), 11)), 1) << r;
-    EXPECT_EQ(r.find('\n'), std::string::npos) << "a load failed for another reason: " << r;
-    EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
-    struct stat agora;
-    ASSERT_EQ(::stat(m.trabalho.c_str(), &agora), 0);
-    EXPECT_TRUE(PastaPresa::mesma(agora, trabalho));
-    EXPECT_TRUE(comOTexto(m.trabalho, "tabela_privada").empty()) << "the private project's table went into the working one";
-    const std::string lido = comoUsuario(USUARIO, [&] {
-      Projeto p((m.trabalho + "/campo.pcq").c_str(), "", Projeto::LEITURA);
-      return tabelasDoProjeto(p);
-    });
-    EXPECT_EQ(lido.compare(0, 13, "tabela_antiga"), 0) << lido;
-    EXPECT_EQ(lido.find("tabela_privada"), std::string::npos) << lido;
   }
 }
 
-// A file system mounted for the worlds of a test, unmounted at its end: tmpfs, or a folder
-// served again through bindfs (a FUSE file system, as a desktop mounts a disk for its user).
-struct Montagem {
-  std::string base, ponto;
-  bool montada = false;
-
-  // "" when mounted; otherwise what is missing.
-  std::string monta(const std::string& tipo)
-  {
-    char modelo[] = "/tmp/tarn-montagem-XXXXXX";
-    if (::mkdtemp(modelo) == nullptr)
-      return "uma pasta temporaria";
-    base = modelo;
-    ::chmod(base.c_str(), 0755);
-    ponto = base + "/m";
-    const std::string origem = base + "/origem";
-    ::mkdir(ponto.c_str(), 0755);
-    ::mkdir(origem.c_str(), 0755);
-    if (tipo == "tmpfs") {
-      if (::mount("tmpfs", ponto.c_str(), "tmpfs", 0, "size=64m,mode=0755") != 0)
-        return std::string("montar tmpfs (") + std::strerror(errno) + ")";
-    } else if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
-      return "bindfs e /dev/fuse (o pacote em scripts/setup)";
-    } else if (std::system(("bindfs '" + origem + "' '" + ponto + "' >/dev/null 2>&1").c_str()) != 0) {
-      return "montar com bindfs";
-    }
-    montada = true;
-    struct stat a, b;
-    if (::stat(ponto.c_str(), &a) != 0 || ::stat(base.c_str(), &b) != 0 || a.st_dev == b.st_dev)
-      return "a montagem " + tipo + " em " + ponto;
-    return "";
-  }
-  ~Montagem()
-  {
-    if (montada)
-      ::umount2(ponto.c_str(), 0);
-    if (!base.empty())
-      std::system(("rm -rf '" + base + "'").c_str());
-  }
-};
-
 } // namespace
 
-TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemParar)
+TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemPararEmExt4)
 {
-  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sao feitos com setuid e protected_symlinks mudado");
-  abrirESalvarDuranteTrocas("/tmp", 12);
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("ext4");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  abrirESalvarDuranteTrocas(m.ponto, 12);
 }
 
 TEST(PastaTrocada, AbrirESalvarDuranteTrocasSemPararEmTmpfs)
