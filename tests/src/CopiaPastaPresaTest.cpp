@@ -3,25 +3,30 @@
 // everyone may write; A also keeps a private project of the same name, with unsaved work in its
 // own copy. Then the open folder's path is made to lead to the private one: user B renames the
 // open folder away and puts a link to the private folder at its name, or root bind-mounts the
-// private folder over the open one. A's copy is written, read, compared with the saved state and
+// private folder over the open one, once; or B swaps the folder for the link and back over and
+// over while A works (ApoioPastaTrocada.h), across protected_symlinks 0 and 1, the shared folders
+// and ext4, tmpfs and bindfs. A's copy is written, read, compared with the saved state and
 // removed in the folder that was opened; the private project's copy and files stay as they were.
 #include "ApoioArquivos.h"
 #include "ApoioIsolado.h"
+#include "ApoioPastaTrocada.h"
 #include "ApoioPrograma.h"
 #include "ApoioProjeto.h"
+#include "ApoioProtecaoLigacoes.h"
 #include "ApoioRequisitos.h"
 #include "CopiaContinua.h"
 #include "CopiaDeRecuperacao.h"
+#include "ExcecaoBase.h"
 #include "GridVolumetrico.h"
+#include "PastaPresa.h"
 #include "Projeto.h"
 #include "Semente.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
-#include <grp.h>
 #include <string>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,37 +35,6 @@
 namespace {
 
 const uid_t USUARIO_A = 61031, USUARIO_B = 61032;
-
-// f run as the user in a child process: what it answers ("" when all went well), or why the user
-// could not be taken.
-std::string comoUsuario(uid_t usuario, const std::function<std::string()>& f)
-{
-  int canal[2];
-  if (pipe(canal) != 0)
-    return "pipe";
-  const pid_t filho = fork();
-  if (filho == 0) {
-    close(canal[0]);
-    std::string r = "o usuario nao pode ser assumido";
-    if (setgroups(0, nullptr) == 0 && setgid(usuario) == 0 && setuid(usuario) == 0) {
-      umask(022);
-      r = f();
-    }
-    (void)!write(canal[1], r.data(), r.size());
-    _exit(0);
-  }
-  close(canal[1]);
-  std::string r;
-  char bloco[4096];
-  for (ssize_t n; (n = read(canal[0], bloco, sizeof bloco)) > 0;)
-    r.append(bloco, static_cast<size_t>(n));
-  close(canal[0]);
-  int estado = 0;
-  waitpid(filho, &estado, 0);
-  if (!WIFEXITED(estado))
-    r += " (o processo do usuario terminou por um sinal)";
-  return r;
-}
 
 std::string salvaComo(uid_t usuario, const std::string& pasta)
 {
@@ -207,4 +181,211 @@ TEST(CopiaPastaPresa, ACopiaFicaNaPastaAbertaQuandoOCaminhoLevaAOutra)
     }
     EXPECT_EQ(r, "") << c.caso;
   }
+}
+
+// User A works on the working project while user B swaps its folder for a link to A's private
+// folder and back, over and over. Each round A opens the working project for writing and is
+// offered (as Abrir weighs it: SaidaERecuperacao) the copy the round before left, answers "Nao"
+// (the copy removed), makes a change the running copy writes, saves (the copy removed), makes
+// another change and ends without saving (the end's copy). A keeps a private project of the same
+// name in a 0700 folder, with unsaved work in its own copy. Every open either is refused by the
+// swaps or loads the working project; the copy offered is always the working project's own, of
+// the round before; each copy is written, read, compared and removed in the folder held (or the
+// state folder); the private folder, its project and its copy end byte for byte as they were.
+namespace {
+
+const std::string NOME = "campo";
+
+// The names of every table the files of the copy hold (its project file's lines naming them).
+std::string textoDaCopia(const CopiaDeRecuperacao& copia)
+{
+  std::string t;
+  for (const CopiaDeRecuperacao::Arquivo& a : copia.getArquivos())
+    t += a.nome + "\n" + a.conteudo + "\n";
+  return t;
+}
+
+// What Abrir weighs for the project p: the copy beside it in the folder held and the one in the
+// state folder named after that folder, each offered when it continues the save the folder holds
+// now. The text of the copy offered ("" when none), the copies read in lidas (when given); false
+// with why when one could not be weighed or was of another save.
+bool copiaOferecida(const Projeto& p, const std::string& pasta, CopiaDeRecuperacao copias[2], std::string* oferecida,
+                    std::string* erro, std::vector<CopiaDeRecuperacao*>* lidas = nullptr)
+{
+  const int presa = p.getPastaPresa();
+  const CopiaDeRecuperacao::Base atual = CopiaDeRecuperacao::baseDoSalvo(pasta, NOME, presa);
+  const std::string lugares[2] = {CopiaDeRecuperacao::caminho(pasta, NOME),
+                                  CopiaDeRecuperacao::caminhoNoEstado(pasta, NOME, presa)};
+  oferecida->clear();
+  for (int k = 0; k < 2; ++k) {
+    const CopiaDeRecuperacao::Estado e = copias[k].leEm(lugares[k], NOME, k == 0 ? presa : -1);
+    if (e == CopiaDeRecuperacao::RECUSADA) {
+      *erro = "copia recusada em " + lugares[k] + ": " + copias[k].getMotivo();
+      return false;
+    }
+    if (e != CopiaDeRecuperacao::VALIDA)
+      continue;
+    if (!copias[k].getBase().mesmaQue(atual)) {
+      *erro = "copia de outro salvamento em " + lugares[k];
+      return false;
+    }
+    *oferecida += textoDaCopia(copias[k]);
+    if (lidas != nullptr)
+      lidas->push_back(&copias[k]);
+  }
+  return true;
+}
+
+// Whether a copy of the project is in the folder held (beside the project) or in the state folder.
+bool haCopia(const Projeto& p, const std::string& pasta)
+{
+  CopiaDeRecuperacao copias[2];
+  std::string oferecida, erro;
+  return !copiaOferecida(p, pasta, copias, &oferecida, &erro) || !oferecida.empty();
+}
+
+// A's rounds (see above), as A: "rodadas <n>", then a line for each fault.
+std::string rodadasDeA(const Mundo& m, int TENTATIVAS)
+{
+  const std::string caminho = m.trabalho + "/" + NOME + ".pcq";
+  int rodadas = 0;
+  std::string falhas, pendente; // the table of the unsaved work the last end left in the copy
+  for (int i = 0; (rodadas < TENTATIVAS && i < 20 * TENTATIVAS) || (rodadas == 0 && i < 5000); ++i) {
+    const std::string nova = "tabela_nova_" + std::to_string(i), naoSalva = "tabela_nao_salva_" + std::to_string(i);
+    try {
+      Projeto p(caminho.c_str(), "", Projeto::ESCRITA);
+      CopiaDeRecuperacao copias[2];
+      std::string oferecida, erro;
+      std::vector<CopiaDeRecuperacao*> lidas;
+      if (!copiaOferecida(p, m.trabalho, copias, &oferecida, &erro, &lidas))
+        return "rodada " + std::to_string(i) + ": " + erro;
+      if (oferecida.find("privad") != std::string::npos)
+        return "rodada " + std::to_string(i) + ": a copia oferecida tem o trabalho privado:\n" + oferecida;
+      if (pendente.empty() ? !oferecida.empty() : oferecida.find(pendente) == std::string::npos)
+        return "rodada " + std::to_string(i) + ": esperada a copia com " + (pendente.empty() ? "nada" : pendente) +
+               ", oferecida:\n" + oferecida;
+      // "Nao": the copies of this save removed, where they were read.
+      for (CopiaDeRecuperacao* c : lidas)
+        if (!c->descarta())
+          return "rodada " + std::to_string(i) + ": a copia nao foi removida de " + c->getCaminho();
+      if (haCopia(p, m.trabalho))
+        return "rodada " + std::to_string(i) + ": a copia ficou depois do Nao";
+      pendente.clear();
+      p.mantemRecuperacao();
+      p.adicionaLut1D(novaLut1D(nova));
+      p.getCopiaContinua()->tira();
+      if (!esperaAte([&] { return p.getCopiaContinua()->getEstado().escritas >= 1; }))
+        return "rodada " + std::to_string(i) + ": nenhuma copia escrita: " + p.getCopiaContinua()->getEstado().erro;
+      {
+        std::string texto;
+        if (!copiaOferecida(p, m.trabalho, copias, &texto, &erro) || texto.find(nova) == std::string::npos)
+          return "rodada " + std::to_string(i) + ": a copia nao esta na pasta presa nem na de estado (escrita em " +
+                 p.getCopiaContinua()->getEstado().onde + ") " + erro;
+      }
+      p.salva();
+      if (haCopia(p, m.trabalho))
+        return "rodada " + std::to_string(i) + ": o salvamento nao removeu a copia";
+      p.adicionaLut1D(novaLut1D(naoSalva));
+      if (!p.guardaRecuperacao(&erro))
+        return "rodada " + std::to_string(i) + ": a copia do fim falhou: " + erro;
+      pendente = naoSalva;
+      ++rodadas;
+    } catch (const ExcecaoBase& e) {
+      if (!recusadaPelasTrocas(e.getMensagem()))
+        falhas += std::string("\n") + e.getMensagem();
+    }
+  }
+  return "rodadas " + std::to_string(rodadas) + " " + pendente + falhas;
+}
+
+void copiaDuranteTrocas(const std::string& onde, int TENTATIVAS)
+{
+  for (const char* valor : {"0", "1"}) {
+    // Held at the value by every test that runs cases of it, side by side.
+    ProtecaoDeLigacoes protecao(valor);
+    ASSERT_EQ(ProtecaoDeLigacoes::le(), valor);
+    for (const Caso& c : casosDaMatriz()) {
+      if (std::string(c.protecao) != valor)
+        continue;
+      SCOPED_TRACE(c.nome());
+      equipeDosUsuarios = c.equipe ? EQUIPE : 0;
+      Mundo m(c.pegajosa, c.comumDoOutro, c.equipe, onde);
+      ASSERT_EQ(m.prepara(), "ok");
+      // A's state folder, where a copy goes that cannot be kept beside its project.
+      const std::string estado = m.base + "/estado";
+      ASSERT_EQ(::mkdir(estado.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(estado.c_str(), USUARIO, USUARIO), 0);
+      ::setenv("XDG_STATE_HOME", estado.c_str(), 1);
+      // A's unsaved work on the private project, in its own copy.
+      ASSERT_EQ(comoUsuario(USUARIO, [&] {
+                  Projeto p((m.casa + "/" + NOME + ".pcq").c_str(), "", Projeto::ESCRITA);
+                  p.adicionaLut1D(novaLut1D("tabela_privada_nao_salva"));
+                  std::string erro;
+                  return p.guardaRecuperacao(&erro) ? std::string("ok") : erro;
+                }),
+                "ok");
+      ASSERT_NE(leArquivo(CopiaDeRecuperacao::caminho(m.casa, NOME)).find("tabela_privada_nao_salva"),
+                std::string::npos);
+      const auto privado = estadoDaPasta(m.casa);
+      struct stat trabalho;
+      ASSERT_EQ(::stat(m.trabalho.c_str(), &trabalho), 0);
+      TrocasSemParar trocas(m);
+      ASSERT_TRUE(trocas.isAtivas());
+      const std::string r = comoUsuario(USUARIO, [&] { return rodadasDeA(m, TENTATIVAS); });
+      equipeDosUsuarios = 0;
+      ASSERT_EQ(trocas.para(), "");
+      // A case whose opens were all refused would show nothing of the copy.
+      EXPECT_EQ(r.compare(0, 8, "rodadas "), 0) << r;
+      EXPECT_GE(std::atoi(r.c_str() + std::min<size_t>(r.size(), 8)), 1) << r;
+      EXPECT_EQ(r.find('\n'), std::string::npos) << "an open failed for another reason: " << r;
+      EXPECT_EQ(mudados(privado, estadoDaPasta(m.casa)), std::vector<std::string>()) << "the private folder changed";
+      struct stat agora;
+      ASSERT_EQ(::stat(m.trabalho.c_str(), &agora), 0);
+      EXPECT_TRUE(PastaPresa::mesma(agora, trabalho));
+      EXPECT_TRUE(comOTexto(m.trabalho, "privad").empty()) << "the private work went into the working folder";
+      EXPECT_TRUE(comOTexto(estado + "/tarn", "privad").empty()) << "the private work went into the state folder";
+      // The last end's copy, of the last save, is there for the next Abrir.
+      const std::string pendente = r.substr(0, r.find('\n')).substr(r.rfind(' ', r.find('\n')) + 1);
+      const std::string ultima = comoUsuario(USUARIO, [&] {
+        Projeto p((m.trabalho + "/" + NOME + ".pcq").c_str(), "", Projeto::ESCRITA);
+        CopiaDeRecuperacao copias[2];
+        std::string oferecida, erro;
+        return copiaOferecida(p, m.trabalho, copias, &oferecida, &erro) ? oferecida : "erro " + erro;
+      });
+      EXPECT_NE(ultima.find(pendente), std::string::npos) << ultima;
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+}
+
+} // namespace
+
+TEST(CopiaPastaPresa, CopiaDuranteTrocasSemPararEmExt4)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("ext4");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  copiaDuranteTrocas(m.ponto, 6);
+}
+
+TEST(CopiaPastaPresa, CopiaDuranteTrocasSemPararEmTmpfs)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("tmpfs");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  copiaDuranteTrocas(m.ponto, 4);
+}
+
+TEST(CopiaPastaPresa, CopiaDuranteTrocasSemPararEmBindfs)
+{
+  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios, protected_symlinks e a montagem");
+  Montagem m;
+  const std::string falta = m.monta("bindfs");
+  if (!falta.empty())
+    FALTA_REQUISITO(falta);
+  copiaDuranteTrocas(m.ponto, 2);
 }
