@@ -186,7 +186,8 @@ TEST(CopiaPastaPresa, ACopiaFicaNaPastaAbertaQuandoOCaminhoLevaAOutra)
 // User A works on the working project while user B swaps its folder for a link to A's private
 // folder and back, over and over. Each round A opens the working project for writing and is
 // offered (as Abrir weighs it: SaidaERecuperacao) the copy the round before left, answers "Nao"
-// (the copy removed), makes a change the running copy writes, saves (the copy removed), makes
+// (the copy removed), makes a change the running copy writes, saves (the copy removed), makes a
+// change and undoes it (the copy written, then removed as the text is the saved one again), makes
 // another change and ends without saving (the end's copy). A keeps a private project of the same
 // name in a 0700 folder, with unsaved work in its own copy. Every open either is refused by the
 // swaps or loads the working project; the copy offered is always the working project's own, of
@@ -285,6 +286,18 @@ std::string rodadasDeA(const Mundo& m, int TENTATIVAS)
       p.salva();
       if (haCopia(p, m.trabalho))
         return "rodada " + std::to_string(i) + ": o salvamento nao removeu a copia";
+      // A change made and undone: the copy of the change goes once the text, compared with the
+      // saved files of the folder held, is theirs again.
+      Lut1D* desfeita = novaLut1D(naoSalva);
+      p.adicionaLut1D(desfeita);
+      p.getCopiaContinua()->tira();
+      if (!esperaAte([&] { return p.getCopiaContinua()->getEstado().escritas >= 2; }))
+        return "rodada " + std::to_string(i) + ": nenhuma copia da mudanca: " + p.getCopiaContinua()->getEstado().erro;
+      p.removeLut1D(desfeita);
+      p.getCopiaContinua()->tira();
+      if (!esperaAte([&] { return !haCopia(p, m.trabalho); }))
+        return "rodada " + std::to_string(i) + ": a copia ficou com o texto igual ao salvo (" +
+               p.getCopiaContinua()->getEstado().onde + ")";
       p.adicionaLut1D(novaLut1D(naoSalva));
       if (!p.guardaRecuperacao(&erro))
         return "rodada " + std::to_string(i) + ": a copia do fim falhou: " + erro;
