@@ -383,9 +383,6 @@ struct Montagem {
   std::string base, ponto;
   bool montada = false;
 
-  // The kinds a matrix runs on.
-  static std::vector<std::string> tipos() { return {"ext4", "tmpfs", "bindfs"}; }
-
   // "" when mounted; otherwise what is missing.
   std::string monta(const std::string& tipo)
   {
