@@ -53,7 +53,7 @@ void MudancasDoDesenho::segue(const std::vector<const Objeto*>& objetos)
       continue;
     r.seguidos.emplace(o, this);
     // Told again from its next change: a keeper that came after its last notice has not heard it.
-    o->desenhoAvisado.store(false);
+    o->desenhoAvisado.valor.store(false);
   }
   seguidos.swap(novos);
   r.numero = r.seguidos.size();
@@ -66,7 +66,7 @@ bool MudancasDoDesenho::retira(std::vector<const Objeto*>* objetos, std::vector<
   objetos->assign(mudados.begin(), mudados.end());
   // Each of them tells again at its next change (its other keepers, if any, still hold its notice).
   for (const Objeto* o : mudados)
-    o->desenhoAvisado.store(false);
+    o->desenhoAvisado.valor.store(false);
   mudados.clear();
   terminados_->swap(terminados);
   terminados.clear();
@@ -82,7 +82,7 @@ void MudancasDoDesenho::avisa(const Objeto* objeto)
   auto faixa = r.seguidos.equal_range(objeto);
   if (faixa.first == faixa.second) {
     // Followed by none: its next change tells again (a keeper may follow it by then).
-    objeto->desenhoAvisado.store(false);
+    objeto->desenhoAvisado.valor.store(false);
     return;
   }
   for (auto i = faixa.first; i != faixa.second; ++i)

@@ -25,7 +25,7 @@ Objeto::~Objeto()
 
 void Objeto::mudouDesenho()
 {
-  if (!desenhoAvisado.exchange(true))
+  if (!desenhoAvisado.valor.exchange(true))
     MudancasDoDesenho::avisa(this);
 }
 

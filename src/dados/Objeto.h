@@ -84,9 +84,16 @@ private:
 
   bool visivel;
   bool gridVisivel;
-  // Told since a keeper last took the notice.
+  // Told since a keeper last took the notice. A copy is a new object, followed by none: it starts
+  // untold, and an assignment keeps the object's own.
+  struct Avisado {
+    std::atomic<bool> valor{false};
+    Avisado() = default;
+    Avisado(const Avisado&) {}
+    Avisado& operator=(const Avisado&) { return *this; }
+  };
   friend class MudancasDoDesenho;
-  mutable std::atomic<bool> desenhoAvisado{false};
+  mutable Avisado desenhoAvisado;
 };
 
 #endif
