@@ -165,6 +165,13 @@ TEST_F(VistaHorizontesTest, CadaMudancaApareceComoNumaVistaNova)
            for (int c = 0; c < h->getColunas(); ++c)
              h->setAtributo(r, c, 250 - h->getAtributo(r, c));
        }},
+      {"nodes, a frame, and nodes again",
+       [&] {
+         // The second change comes after the kept view took the first one's notice.
+         outro->setAtributo(1, 1, 255);
+         quadro(mantida);
+         outro->setAtributo(1, 2, 0);
+       }},
       {"an undefined node",
        [&] {
          outro->setAtributo(2, 2, -1);
