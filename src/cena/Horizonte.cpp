@@ -137,7 +137,7 @@ void Horizonte::nosAlterados()
 
 void Horizonte::liberaNos()
 {
-  ++versao;
+  novaVersao();
   nosAlterados();
   std::free(normalZ);
   std::free(normalY);
@@ -219,12 +219,14 @@ bool Horizonte::setGrid(const GridVolumetrico& g)
 {
   const MudancasDoTexto::Aviso aviso(this);
   grid.copia(g);
+  // Placed elsewhere on the survey even when the lattice keeps its size.
+  mudouDesenho();
   return alocaNos(grid.getNumCrosslines(), grid.getNumInlines());
 }
 
 void Horizonte::indefineTodos()
 {
-  ++versao;
+  novaVersao();
   const int64_t n = static_cast<int64_t>(linhas) * colunas;
   std::fill(atributos, atributos + n, -1);
   std::fill(alturas, alturas + n, -1.0f);
@@ -255,7 +257,7 @@ float Horizonte::getAltura(int linha, int coluna) const
 void Horizonte::setAltura(int linha, int coluna, float altura)
 {
   alturas[no(linha, coluna)] = altura;
-  ++versao;
+  novaVersao();
   nosAlterados();
   if (linha > 0 && linha < linhas - 1 && coluna > 0 && coluna < colunas - 1)
     atualizaVerticesVizinhos(linha, coluna);
@@ -269,7 +271,7 @@ int Horizonte::getAtributo(int linha, int coluna) const
 void Horizonte::setAtributo(int linha, int coluna, int valor)
 {
   atributos[no(linha, coluna)] = valor;
-  ++versao;
+  novaVersao();
   nosAlterados();
 }
 
@@ -314,6 +316,7 @@ void Horizonte::setIncrementos(int i, int c)
   incrementoInline = i;
   incrementoCrossline = c;
   atualizaMalha();
+  mudouDesenho();
 }
 
 void Horizonte::getIncrementos(int* i, int* c) const
@@ -326,6 +329,7 @@ void Horizonte::setVisualizacao(int modo)
 {
   const MudancasDoTexto::Aviso aviso(this);
   visualizacao = modo;
+  mudouDesenho();
 }
 
 int Horizonte::getVisualizacao() const
@@ -359,6 +363,7 @@ void Horizonte::setLut1D(Lut1D* l)
 {
   const MudancasDoTexto::Aviso aviso(this, true);
   lut = l;
+  mudouDesenho();
 }
 
 Lut1D* Horizonte::getLut1D() const
@@ -374,6 +379,8 @@ VolumeUChar* Horizonte::getVolume() const
 GridVolumetrico* Horizonte::getGrid()
 {
   const MudancasDoTexto::Aviso aviso(this);
+  // The caller may move the horizon on the survey.
+  mudouDesenho();
   return &grid;
 }
 
@@ -619,7 +626,7 @@ bool Horizonte::setVolume(VolumeUChar* v)
   const int baseLinha = (H.getInlineInicial() - V.getInlineInicial()) / vi;
   const int baseColuna = (H.getCrosslineInicial() - V.getCrosslineInicial()) / vc;
   const double t0 = V.getTempoInicial(), dt = V.getTempoIncremento();
-  ++versao;
+  novaVersao();
   for (int r = 0; r < linhas; ++r)
     for (int col = 0; col < colunas; ++col) {
       if (!definido(r, col))
@@ -666,7 +673,7 @@ void Horizonte::calculaNormal(int linha, int coluna)
   normalZ[no(linha, coluna)] = gr / s;
   normalY[no(linha, coluna)] = gc / s;
   normalX[no(linha, coluna)] = -1.0f / s;
-  ++versao;
+  novaVersao();
 }
 
 void Horizonte::calculaAlturaVertice(int linha, int coluna)
@@ -683,7 +690,7 @@ void Horizonte::calculaAlturaVertice(int linha, int coluna)
       ++n;
     }
   alturasVertices[no(linha, coluna)] = n > 0 ? soma / n : -1.0f;
-  ++versao;
+  novaVersao();
 }
 
 void Horizonte::atualizaVerticesVizinhos(int linha, int coluna)
@@ -762,6 +769,8 @@ void Horizonte::atualizaFaixaTempo()
   faixaComNos = faixaDasAlturas(&minimo, &maximo);
   grid.setTempoInicial(minimo);
   grid.setTempoFinal(maximo);
+  // The colours by height follow the range.
+  mudouDesenho();
 }
 
 void Horizonte::atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, const std::vector<float>& substituidas)
@@ -783,6 +792,8 @@ void Horizonte::atualizaFaixaTempo(const std::vector<std::pair<int, int>>& nos, 
     }
   grid.setTempoInicial(minimo);
   grid.setTempoFinal(maximo);
+  // The colours by height follow the range.
+  mudouDesenho();
 }
 
 void Horizonte::getDescricao(char* descricao)

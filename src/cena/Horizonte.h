@@ -201,6 +201,12 @@ private:
   CurvaDeNivel curvas[MAXIMO_CURVAS];
   // Counts the changes of the nodes, normals and vertex heights.
   uint64_t versao;
+  // One more change of them, told to the drawings that keep the surface.
+  void novaVersao()
+  {
+    ++versao;
+    mudouDesenho();
+  }
   // The heights and attributes (what the text writes of the nodes) are known to the mark by a
   // number of their state, drawn once they changed (at the next mark, so that a load or an edit of
   // a million nodes draws one) from a sequence every horizon shares: a text kept for one state is

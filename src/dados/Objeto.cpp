@@ -1,6 +1,7 @@
 #include "Objeto.h"
 
 #include "MarcaDoTexto.h"
+#include "MudancasDoDesenho.h"
 #include "MudancasDoTexto.h"
 
 #include "ExcecaoCargaObjetoPersistente.h"
@@ -17,7 +18,16 @@ Objeto::Objeto(FILE* arquivo, int tipo) : Item(arquivo, tipo), possuiGrid(false)
   leLinhasObjeto(arquivo);
 }
 
-Objeto::~Objeto() = default;
+Objeto::~Objeto()
+{
+  MudancasDoDesenho::esquece(this);
+}
+
+void Objeto::mudouDesenho()
+{
+  if (!desenhoAvisado.valor.exchange(true))
+    MudancasDoDesenho::avisa(this);
+}
 
 void Objeto::leLinhasObjeto(FILE* arquivo)
 {
@@ -97,12 +107,14 @@ void Objeto::mostra()
 {
   const MudancasDoTexto::Aviso aviso(this);
   visivel = true;
+  mudouDesenho();
 }
 
 void Objeto::esconde()
 {
   const MudancasDoTexto::Aviso aviso(this);
   visivel = false;
+  mudouDesenho();
 }
 
 bool Objeto::isVisivel() const
@@ -119,12 +131,14 @@ void Objeto::mostraGrid()
 {
   const MudancasDoTexto::Aviso aviso(this);
   gridVisivel = possuiGrid;
+  mudouDesenho();
 }
 
 void Objeto::escondeGrid()
 {
   const MudancasDoTexto::Aviso aviso(this);
   gridVisivel = false;
+  mudouDesenho();
 }
 
 bool Objeto::isGridVisivel() const

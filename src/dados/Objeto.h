@@ -11,8 +11,10 @@
 #include "Observavel.h"
 #include "ScnManipulatable.h"
 
+#include <atomic>
 #include <cstdio>
 
+class MudancasDoDesenho;
 class OpcoesDesenho;
 
 class Objeto : public Item, public ScnManipulatable, public Observavel {
@@ -65,6 +67,11 @@ public:
   void desenhaGrid(int esquemaCores, bool comRotulos, bool opcaoRotulos, int largura, int altura,
                    const char* nomeEixo);
 
+  // What the object draws changed (shown, hidden, its outline, and whatever a subclass's drawing
+  // reads): told to the drawings that keep what they drew of it (MudancasDoDesenho), once until
+  // one of them looks.
+  void mudouDesenho();
+
 protected:
   // What Objeto::imprime writes from, into the mark.
   void marcaObjeto(MarcaDoTexto& marca) const;
@@ -77,6 +84,16 @@ private:
 
   bool visivel;
   bool gridVisivel;
+  // Told since a keeper last took the notice. A copy is a new object, followed by none: it starts
+  // untold, and an assignment keeps the object's own.
+  struct Avisado {
+    std::atomic<bool> valor{false};
+    Avisado() = default;
+    Avisado(const Avisado&) {}
+    Avisado& operator=(const Avisado&) { return *this; }
+  };
+  friend class MudancasDoDesenho;
+  mutable Avisado desenhoAvisado;
 };
 
 #endif

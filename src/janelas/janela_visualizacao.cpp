@@ -184,6 +184,7 @@ void JanelaVisualizacao::adicionaObjeto(Objeto* objeto)
   if (!objeto)
     return;
   manipulaveis->add(objeto);
+  desenho->mudouCena();
   browser->addObject(objeto);
   // Observed once, however often the object is added.
   objeto->removeObservador(this);
@@ -202,6 +203,7 @@ void JanelaVisualizacao::adicionaObjetos(const std::vector<Objeto*>& objetos)
     objeto->adicionaObservador(this);
     itens.push_back(objeto);
   }
+  desenho->mudouCena();
   browser->addObjects(itens);
 }
 
@@ -210,6 +212,7 @@ void JanelaVisualizacao::removeObjeto(Objeto* objeto)
   if (!objeto)
     return;
   manipulaveis->remove(objeto);
+  desenho->mudouCena();
   browser->removeObject(objeto);
   objeto->removeObservador(this);
   if (objeto == informado)
@@ -219,6 +222,7 @@ void JanelaVisualizacao::removeObjeto(Objeto* objeto)
 void JanelaVisualizacao::limpaObjetos()
 {
   manipulaveis->clear();
+  desenho->mudouCena();
   browser->clearObjects();
   browser->redraw();
   if (informado)

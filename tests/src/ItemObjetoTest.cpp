@@ -1,9 +1,11 @@
-// Items, scene objects, observers and the key/value text they are saved in.
+// Items, scene objects, observers, the notices of their drawings' changes and the key/value text
+// they are saved in.
 #include "ApoioTexto.h"
 
 #include "AvisoObjeto.h"
 #include "ExcecaoCargaObjetoPersistente.h"
 #include "Item.h"
+#include "MudancasDoDesenho.h"
 #include "Objeto.h"
 #include "Observador.h"
 #include "ScnMatrix4.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -327,6 +330,67 @@ TEST(Observavel, ObservadorPodeApagarOObservado)
   o->adicionaObservador(&depois);
   o->notificaObservadores(nullptr);
   EXPECT_TRUE(depois.chamadas.empty());
+}
+
+// The drawings that keep what they drew of an object (the main view's plan, its kept horizons)
+// hear of each change of it: every keeper that follows it, at each change after it took the notice
+// before, even while another keeper has not taken its own; an object a keeper let go, or a copy,
+// tells that keeper nothing; an object that ends is named as ended, once.
+TEST(MudancasDoDesenho, CadaGuardiaoOuveCadaMudancaDepoisDeTomarAAnterior)
+{
+  std::unique_ptr<ObjetoTeste> a(new ObjetoTeste(true));
+  ObjetoTeste b(true);
+  MudancasDoDesenho plano, serie;
+  std::vector<const Objeto*> mudados, terminados;
+  auto toma = [&](MudancasDoDesenho& m) {
+    m.retira(&mudados, &terminados);
+    return mudados;
+  };
+  using Lista = std::vector<const Objeto*>;
+  plano.segue({a.get(), &b});
+  serie.segue({a.get()});
+  EXPECT_EQ(toma(plano), Lista{});
+  EXPECT_FALSE(plano.retira(&mudados, &terminados));
+
+  a->esconde();
+  a->mostra();
+  a->mostraGrid();
+  EXPECT_EQ(toma(plano), Lista{a.get()});
+  EXPECT_EQ(toma(plano), Lista{});
+  // Taken by one keeper: the next change reaches both again.
+  a->escondeGrid();
+  EXPECT_EQ(toma(plano), Lista{a.get()});
+  EXPECT_EQ(toma(serie), Lista{a.get()});
+  a->esconde();
+  EXPECT_EQ(toma(serie), Lista{a.get()});
+  EXPECT_EQ(toma(plano), Lista{a.get()});
+
+  // Let go by one keeper, and a copy followed by none.
+  serie.segue({});
+  ObjetoTeste copia(b);
+  b.mostra();
+  copia.esconde();
+  a->mostra();
+  EXPECT_EQ(toma(serie), Lista{});
+  Lista ambos = toma(plano);
+  std::sort(ambos.begin(), ambos.end());
+  Lista esperados{a.get(), &b};
+  std::sort(esperados.begin(), esperados.end());
+  EXPECT_EQ(ambos, esperados);
+
+  // A keeper that comes after an untaken notice hears the next change.
+  a->esconde();
+  serie.segue({a.get()});
+  a->mostra();
+  EXPECT_EQ(toma(serie), Lista{a.get()});
+
+  const Objeto* fim = a.get();
+  a.reset();
+  EXPECT_TRUE(plano.retira(&mudados, &terminados));
+  EXPECT_EQ(terminados, Lista{fim});
+  EXPECT_TRUE(mudados.empty());
+  plano.retira(&mudados, &terminados);
+  EXPECT_TRUE(terminados.empty());
 }
 
 TEST(TextoPersistente, LinhaOpcionalVoltaAoLugar)

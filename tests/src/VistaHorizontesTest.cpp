@@ -1,9 +1,11 @@
 // The main 3D view keeps its horizons ready to draw from one frame to the next: after each change
-// of one horizon (its nodes, its table's colours, another table, its mode, hidden, removed) or a
-// horizon added, the view that drew the frames before shows on its next frame exactly what a view
-// made anew over the same scene shows, pixel for pixel, and the change is seen. A scene of 250
-// small horizons on two tables, so that the kept draws are cut into several blocks; Xvfb with
-// Mesa, the pictures read back before the swap.
+// of one horizon (its nodes, its table's colours, another table, its mode, its increments, its
+// place, hidden and shown again, its outline shown and hidden, removed, deleted) or a horizon
+// added, the view that drew the frames before shows on its next frame exactly what a view made anew
+// over the same scene shows, pixel for pixel, and the change is seen. The horizons' changes are
+// made through their own operations alone, with no notice to the window: the redraw is asked as any
+// other. A scene of 250 small horizons on two tables, so that the kept draws are cut into several
+// blocks; Xvfb with Mesa, the pictures read back before the swap.
 #include "ApoioDialogos.h"
 #include "CapturaGL.h"
 
@@ -151,6 +153,7 @@ TEST_F(VistaHorizontesTest, CadaMudancaApareceComoNumaVistaNova)
   Horizonte* h = cena[37];
   Horizonte* outro = cena[180];
   Horizonte* novo = nullptr;
+  Horizonte* contornado = cena[60];
   struct Mudanca {
     const char* nome;
     std::function<void()> faz;
@@ -161,12 +164,17 @@ TEST_F(VistaHorizontesTest, CadaMudancaApareceComoNumaVistaNova)
          for (int r = 0; r < h->getLinhas(); ++r)
            for (int c = 0; c < h->getColunas(); ++c)
              h->setAtributo(r, c, 250 - h->getAtributo(r, c));
-         h->notificaObservadores(nullptr);
+       }},
+      {"nodes, a frame, and nodes again",
+       [&] {
+         // The second change comes after the kept view took the first one's notice.
+         outro->setAtributo(1, 1, 255);
+         quadro(mantida);
+         outro->setAtributo(1, 2, 0);
        }},
       {"an undefined node",
        [&] {
          outro->setAtributo(2, 2, -1);
-         outro->notificaObservadores(nullptr);
        }},
       {"table's colours",
        [&] {
@@ -176,17 +184,14 @@ TEST_F(VistaHorizontesTest, CadaMudancaApareceComoNumaVistaNova)
       {"another table",
        [&] {
          h->setLut1D(&tabelaA);
-         h->notificaObservadores(nullptr);
        }},
       {"no table",
        [&] {
          outro->setLut1D(nullptr);
-         outro->notificaObservadores(nullptr);
        }},
       {"mode by height",
        [&] {
          h->setVisualizacao(1);
-         h->notificaObservadores(nullptr);
        }},
       {"heights",
        [&] {
@@ -196,17 +201,49 @@ TEST_F(VistaHorizontesTest, CadaMudancaApareceComoNumaVistaNova)
          h->atualizaFaixaTempo();
          h->atualizaMalha();
          h->atualizaVertices();
-         h->notificaObservadores(nullptr);
+       }},
+      {"increments",
+       [&] {
+         outro->setIncrementos(2, 1);
+       }},
+      {"moved",
+       [&] {
+         GridVolumetrico* g = h->getGrid();
+         g->setCrosslineInicial(g->getCrosslineInicial() + 1);
        }},
       {"hidden",
        [&] {
          cena[100]->esconde();
-         cena[100]->notificaObservadores(nullptr);
+       }},
+      {"shown again",
+       [&] {
+         cena[100]->mostra();
+       }},
+      {"outline shown",
+       [&] {
+         contornado->mostraGrid();
+       }},
+      {"outline hidden and a neighbour's nodes",
+       [&] {
+         contornado->escondeGrid();
+         for (int c = 0; c < cena[61]->getColunas(); ++c)
+           cena[61]->setAltura(1, c, 99.0f);
+         cena[61]->atualizaMalha();
+         cena[61]->atualizaVertices();
        }},
       {"removed",
        [&] {
          mantida.janela->removeObjeto(cena[120]);
          cena.erase(cena.begin() + 120);
+       }},
+      {"deleted",
+       [&] {
+         Horizonte* fim = cena[140];
+         mantida.janela->removeObjeto(fim);
+         cena.erase(cena.begin() + 140);
+         for (auto& u : horizontes)
+           if (u.get() == fim)
+             u.reset();
        }},
       {"added",
        [&] {

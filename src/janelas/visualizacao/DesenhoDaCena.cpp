@@ -64,38 +64,23 @@ void DesenhoDaCena::desenhaCena()
     glPopAttrib();
   }
   const char* eixo = janela.getRotuloEixo();
-  ScnManipulatableContainer* manipulaveis = janela.getManipulaveis();
   // The objects draw in the view's context: its tables' textures are found once for them all.
   const TexturasDeTabelas::Quadro quadro;
-  // Horizons in a row (a project holds thousands) draw as one series, in the order of the list,
-  // from the buffers kept for them: what did not change since the last frame is drawn as it is.
-  std::vector<Horizonte*> serie;
+  atualizaPlano();
   horizontes->comecaQuadro();
-  auto desenhaSerie = [&] {
-    if (serie.empty())
-      return;
+  for (const Passo& p : plano) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    horizontes->desenha(serie);
-    glPopAttrib();
-    serie.clear();
-  };
-  for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
-    Objeto* o = static_cast<Objeto*>(m);
-    Horizonte* h = dynamic_cast<Horizonte*>(o);
-    if (h != nullptr && !o->isGridVisivel()) {
+    if (p.objeto == nullptr) {
+      horizontes->desenha(p.serie);
+    } else {
+      Objeto* o = p.objeto;
       if (o->isVisivel())
-        serie.push_back(h);
-      continue;
+        o->desenha(&opcoes);
+      if (o->isGridVisivel())
+        o->desenhaGrid(branco, true, false, largura, altura, eixo);
     }
-    desenhaSerie();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    if (o->isVisivel())
-      o->desenha(&opcoes);
-    if (o->isGridVisivel())
-      o->desenhaGrid(branco, true, false, largura, altura, eixo);
     glPopAttrib();
   }
-  desenhaSerie();
   horizontes->terminaQuadro();
   // The labels last, over the objects.
   if (gridVisivel) {
@@ -104,6 +89,58 @@ void DesenhoDaCena::desenhaCena()
     gridRenderizavel.desenhaRotulos(largura, altura, eixo);
     glPopAttrib();
   }
+}
+
+DesenhoDaCena::Modo DesenhoDaCena::modoDe(const Objeto* o)
+{
+  if (dynamic_cast<const Horizonte*>(o) == nullptr || o->isGridVisivel())
+    return SOZINHO;
+  return o->isVisivel() ? EM_SERIE : OCULTO;
+}
+
+void DesenhoDaCena::atualizaPlano()
+{
+  std::vector<const Objeto*> mudados, terminados;
+  if (mudancas.retira(&mudados, &terminados)) {
+    // An object that ended makes the plan again; the others change it only when they moved into or
+    // out of a series.
+    planoValido = planoValido && terminados.empty();
+    for (const Objeto* o : mudados) {
+      auto i = modos.find(o);
+      if (i == modos.end() || i->second != modoDe(o))
+        planoValido = false;
+    }
+  }
+  if (planoValido)
+    return;
+  // Horizons in a row (a project holds thousands) draw as one series, in the order of the list,
+  // from the buffers kept for them; an object drawn alone, or a horizon with its outline, ends it;
+  // a hidden horizon is left out of it.
+  plano.clear();
+  modos.clear();
+  std::vector<const Objeto*> seguidos;
+  std::vector<Horizonte*> serie;
+  auto fechaSerie = [&] {
+    if (!serie.empty())
+      plano.push_back({nullptr, std::move(serie)});
+    serie.clear();
+  };
+  ScnManipulatableContainer* manipulaveis = janela.getManipulaveis();
+  for (ScnManipulatable* m = manipulaveis->first(); m; m = manipulaveis->next()) {
+    Objeto* o = static_cast<Objeto*>(m);
+    const Modo modo = modoDe(o);
+    modos[o] = modo;
+    seguidos.push_back(o);
+    if (modo == EM_SERIE) {
+      serie.push_back(static_cast<Horizonte*>(o));
+    } else if (modo == SOZINHO) {
+      fechaSerie();
+      plano.push_back({o, {}});
+    }
+  }
+  fechaSerie();
+  mudancas.segue(seguidos);
+  planoValido = true;
 }
 
 int DesenhoDaCena::callbackRedimensiona(int l, int a, void* desenho)

@@ -84,14 +84,37 @@ void SerieDeHorizontes::soltaTudo()
   blocos.clear();
 }
 
+void SerieDeHorizontes::esqueceSeries()
+{
+  series.clear();
+  onde.clear();
+  seguirDeNovo = true;
+}
+
 void SerieDeHorizontes::comecaQuadro()
 {
   feitos = 0;
+  seriesDoQuadro = 0;
   void* atual = glXGetCurrentContext();
   if (atual != contexto) {
     // The buffers are another context's: forgotten here, let go with it.
     blocos.clear();
+    esqueceSeries();
     contexto = atual;
+  }
+  // The stretches of the horizons that told of a change are made again at their draw.
+  std::vector<const Objeto*> mudados, terminados;
+  if (mudancas.retira(&mudados, &terminados)) {
+    for (const Objeto* o : mudados) {
+      auto i = onde.find(o);
+      if (i != onde.end())
+        series[i->second.first].trechos[i->second.second].mudou = true;
+    }
+    for (const Objeto* o : terminados) {
+      auto i = onde.find(o);
+      if (i != onde.end())
+        series[i->second.first].valida = false;
+    }
   }
   for (auto& b : blocos)
     b.second->usado = false;
@@ -99,6 +122,24 @@ void SerieDeHorizontes::comecaQuadro()
 
 void SerieDeHorizontes::terminaQuadro()
 {
+  // The series this frame did not draw.
+  for (size_t k = seriesDoQuadro; k < series.size(); ++k)
+    for (const Horizonte* h : series[k].horizontes) {
+      auto i = onde.find(h);
+      if (i != onde.end() && i->second.first == k)
+        onde.erase(i);
+    }
+  if (seriesDoQuadro < series.size()) {
+    series.resize(seriesDoQuadro);
+    seguirDeNovo = true;
+  }
+  if (seguirDeNovo) {
+    std::vector<const Objeto*> seguidos;
+    for (const Serie& serie : series)
+      seguidos.insert(seguidos.end(), serie.horizontes.begin(), serie.horizontes.end());
+    mudancas.segue(seguidos);
+    seguirDeNovo = false;
+  }
   for (auto i = blocos.begin(); i != blocos.end();) {
     if (i->second->usado) {
       ++i;
@@ -108,6 +149,36 @@ void SerieDeHorizontes::terminaQuadro()
     glDeleteBuffers(1, &i->second->indices);
     i = blocos.erase(i);
   }
+}
+
+void SerieDeHorizontes::refazSerie(size_t k, const std::vector<Horizonte*>& horizontes)
+{
+  if (k >= series.size())
+    series.resize(k + 1);
+  Serie& serie = series[k];
+  for (const Horizonte* h : serie.horizontes) {
+    auto i = onde.find(h);
+    if (i != onde.end() && i->second.first == k)
+      onde.erase(i);
+  }
+  serie.horizontes = horizontes;
+  serie.trechos.clear();
+  serie.valida = true;
+  // A stretch ends after a horizon that closes its block by its identity: the blocks of one
+  // stretch never hold a horizon of another.
+  size_t inicio = 0;
+  for (size_t i = 0; i < horizontes.size(); ++i)
+    if (fechaBloco(horizontes[i]) || i + 1 == horizontes.size()) {
+      Trecho t;
+      t.inicio = inicio;
+      t.fim = i + 1;
+      serie.trechos.push_back(t);
+      inicio = i + 1;
+    }
+  for (size_t j = 0; j < serie.trechos.size(); ++j)
+    for (size_t i = serie.trechos[j].inicio; i < serie.trechos[j].fim; ++i)
+      onde[horizontes[i]] = {k, j};
+  seguirDeNovo = true;
 }
 
 SerieDeHorizontes::Bloco& SerieDeHorizontes::bloco(const std::vector<Entrada>& entradas)
@@ -212,28 +283,21 @@ void SerieDeHorizontes::desenhaBloco(const Bloco& b, DesenhoDoHorizonte::Serie& 
   glDrawElements(GL_QUADS, b.numeroDeIndices, GL_UNSIGNED_INT, nullptr);
 }
 
-void SerieDeHorizontes::desenha(const std::vector<Horizonte*>& horizontes)
+void SerieDeHorizontes::refazTrecho(const std::vector<Horizonte*>& horizontes, Trecho& trecho)
 {
-  DesenhoDoHorizonte::Serie serie;
-  bool aberta = false;
+  trecho.blocos.clear();
+  trecho.mudou = false;
   std::vector<Entrada> entradas;
   size_t vertices = 0;
   auto fecha = [&] {
     if (entradas.empty())
       return;
-    Bloco& b = bloco(entradas);
-    b.usado = true;
-    if (!aberta) {
-      DesenhoDoHorizonte::abreSerie();
-      glEnableClientState(GL_VERTEX_ARRAY);
-      glEnableClientState(GL_NORMAL_ARRAY);
-      aberta = true;
-    }
-    desenhaBloco(b, serie);
+    trecho.blocos.push_back(&bloco(entradas));
     entradas.clear();
     vertices = 0;
   };
-  for (Horizonte* h : horizontes) {
+  for (size_t i = trecho.inicio; i < trecho.fim; ++i) {
+    Horizonte* h = horizontes[i];
     const DesenhoDoHorizonte::Superficie s = h->superficieDoModo();
     if (s.numeroDeIndices == 0)
       continue;
@@ -250,10 +314,34 @@ void SerieDeHorizontes::desenha(const std::vector<Horizonte*>& horizontes)
       fecha();
     entradas.push_back(e);
     vertices += s.numeroDeVertices;
-    if (grande || fechaBloco(h))
+    if (grande)
       fecha();
   }
   fecha();
+}
+
+void SerieDeHorizontes::desenha(const std::vector<Horizonte*>& horizontes)
+{
+  const size_t k = seriesDoQuadro++;
+  if (k >= series.size() || !series[k].valida || series[k].horizontes != horizontes)
+    refazSerie(k, horizontes);
+  Serie& kept = series[k];
+  DesenhoDoHorizonte::Serie serie;
+  bool aberta = false;
+  for (Trecho& t : kept.trechos) {
+    if (t.mudou)
+      refazTrecho(kept.horizontes, t);
+    for (Bloco* b : t.blocos) {
+      b->usado = true;
+      if (!aberta) {
+        DesenhoDoHorizonte::abreSerie();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        aberta = true;
+      }
+      desenhaBloco(*b, serie);
+    }
+  }
   if (!aberta)
     return;
   glBindBuffer(GL_ARRAY_BUFFER, 0);
