@@ -343,6 +343,17 @@ void botoesEm(KelElement* raiz, std::vector<std::string>& titulos)
   }
 }
 
+// A button of a page by its title and, when the page has more than one of that title (a probe's
+// "+" of each axis), by its place among them on the page, from 1: "+ (3)" (on the program's
+// thread).
+std::string acaoDoBotao(KelElement* pagina, const std::string& titulo, int ordem)
+{
+  std::vector<std::string> titulos;
+  botoesEm(pagina, titulos);
+  const long mesmos = std::count(titulos.begin(), titulos.end(), titulo);
+  return acaoDaPagina(pagina, mesmos > 1 ? titulo + " (" + std::to_string(ordem + 1) + ")" : titulo);
+}
+
 // Every action the windows offer, as the windows themselves list them (on the program's thread,
 // before any run: the "Janelas" menu then lists no run's window): the project window's menu bar
 // and each of its pages' buttons, the main view's declared buttons and menu items. The name
@@ -365,8 +376,9 @@ std::map<std::string, std::string> acoesDaJanela(Programa* p)
     KelElement* pg = aba->getPagina();
     std::vector<std::string> titulos;
     botoesEm(pg, titulos);
+    std::map<std::string, int> antes;
     for (const std::string& b : titulos)
-      acoes[acaoDaPagina(pg, b)] = "";
+      acoes[acaoDoBotao(pg, b, antes[b]++)] = "";
   }
   for (int id = 0; id < 256; ++id) {
     KelElement* e = p->janelaVisualizacao->getBotao(id);
@@ -446,19 +458,20 @@ public:
     botao(naTela([p = programa, pagina] { return p->*pagina; }), titulo);
   }
 
-  void botao(KelElement* pg, const std::string& titulo)
+  // (The first of its title on the page, or as many others after as "ordem" says.)
+  void botao(KelElement* pg, const std::string& titulo, int ordem = 0)
   {
     traz(kProjeto);
     Programa* p = programa;
-    GtkWidget* w = naTela([p, pg, titulo]() -> GtkWidget* {
+    GtkWidget* w = naTela([p, pg, titulo, ordem]() -> GtkWidget* {
       if (!KelGetName(pg))
         KelSetHandleName(("teste_pagina_" + std::to_string(reinterpret_cast<uintptr_t>(pg))).c_str(), pg);
       KelSetAttribute(p->abas, "VALUE", KelGetName(pg));
-      KelElement* b = botaoEm(pg, titulo);
+      KelElement* b = botaoEm(pg, titulo, ordem);
       return b ? kelgtkWidget(b) : nullptr;
     });
     ASSERT_NE(w, nullptr) << titulo;
-    feitas.insert(naTela([pg] { return acaoDaPagina(pg, ""); }) + titulo);
+    feitas.insert(naTela([pg, titulo, ordem] { return acaoDoBotao(pg, titulo, ordem); }));
     std::pair<int, int> c;
     ASSERT_TRUE(esperaAte([&] { return (c = naTela([w] { return centroDe(w); })).first >= 0; }));
     clicaEm(c, 1, [w] { return naTela([w] { return (gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
@@ -1511,8 +1524,9 @@ std::function<void(Usuario&)> noSubmenuDaVista(const std::string& topo, const st
 
 // A button of one of the project window's pages, by the page's class (a line of its list chosen
 // first, when linha is not 0).
+// (The first button of its title on the page, or as many others after as "ordem" says.)
 template <class A>
-std::function<void(Usuario&)> naAba(int linha, const std::string& botao)
+std::function<void(Usuario&)> naAba(int linha, const std::string& botao, int ordem = 0)
 {
   return [=](Usuario& u) {
     Programa* p = u.programa;
@@ -1522,7 +1536,7 @@ std::function<void(Usuario&)> naAba(int linha, const std::string& botao)
         KelSetAttributeFormatted(a->getLista(), "VALUE", "%d", linha);
       return a->getPagina();
     });
-    u.botao(pg, botao);
+    u.botao(pg, botao, ordem);
   };
 }
 
@@ -1725,11 +1739,26 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"", DIALOGO, "Fatias > +", P, naAba<AbaFatias>(1, "+"), nullptr},
       {"", DIALOGO, "Fatias > -", P, naAba<AbaFatias>(1, "-"), nullptr},
       {"Fatia", MENSAGEM, "Fatias > Propriedades", P, naAba<AbaFatias>(1, "Propriedades"), nullptr},
-      {"", DIALOGO, "Probes > +", P, naAba<AbaProbes>(1, "+"), nullptr},
-      {"", DIALOGO, "Probes > -", P, naAba<AbaProbes>(1, "-"), nullptr},
+      // The position's "+" and "-" of each axis, then the size's: each button its own row.
+      {"", DIALOGO, "Probes > Posição > Inline +", P, naAba<AbaProbes>(1, "+", 0), nullptr},
+      {"", DIALOGO, "Probes > Posição > Inline -", P, naAba<AbaProbes>(1, "-", 0), nullptr},
+      {"", DIALOGO, "Probes > Posição > Crossline +", P, naAba<AbaProbes>(1, "+", 1), nullptr},
+      {"", DIALOGO, "Probes > Posição > Crossline -", P, naAba<AbaProbes>(1, "-", 1), nullptr},
+      {"", DIALOGO, "Probes > Posição > Tempo +", P, naAba<AbaProbes>(1, "+", 2), nullptr},
+      {"", DIALOGO, "Probes > Posição > Tempo -", P, naAba<AbaProbes>(1, "-", 2), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Inline +", P, naAba<AbaProbes>(1, "+", 3), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Inline -", P, naAba<AbaProbes>(1, "-", 3), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Crossline +", P, naAba<AbaProbes>(1, "+", 4), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Crossline -", P, naAba<AbaProbes>(1, "-", 4), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Tempo +", P, naAba<AbaProbes>(1, "+", 5), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Tempo -", P, naAba<AbaProbes>(1, "-", 5), nullptr},
       {"Probe", MENSAGEM, "Probes > Propriedades", P, naAba<AbaProbes>(1, "Propriedades"), nullptr},
-      {"", DIALOGO, "Sementes > +", P, naAba<AbaSementes>(1, "+"), nullptr},
-      {"", DIALOGO, "Sementes > -", P, naAba<AbaSementes>(1, "-"), nullptr},
+      {"", DIALOGO, "Sementes > Inline +", P, naAba<AbaSementes>(1, "+", 0), nullptr},
+      {"", DIALOGO, "Sementes > Inline -", P, naAba<AbaSementes>(1, "-", 0), nullptr},
+      {"", DIALOGO, "Sementes > Crossline +", P, naAba<AbaSementes>(1, "+", 1), nullptr},
+      {"", DIALOGO, "Sementes > Crossline -", P, naAba<AbaSementes>(1, "-", 1), nullptr},
+      {"", DIALOGO, "Sementes > Tempo +", P, naAba<AbaSementes>(1, "+", 2), nullptr},
+      {"", DIALOGO, "Sementes > Tempo -", P, naAba<AbaSementes>(1, "-", 2), nullptr},
       {"Propriedades da Poligonal", MENSAGEM, "Poligonal > Propriedades", P,
        naAba<AbaPoligonal>(1, "Propriedades"), nullptr},
       // A vertex added, moved and taken out again through the page's own dialogs.
