@@ -30,7 +30,9 @@
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
+#include "GeneroDeObjeto.h"
 #include "JanelaProjeto.h"
+#include "PopupDoGenero.h"
 #include "janelaprojeto/AbaArquivos.h"
 #include "janelaprojeto/AbaFatias.h"
 #include "janelaprojeto/AbaHorizontes.h"
@@ -44,6 +46,7 @@
 #include "janelaprojeto/AbaVolumes.h"
 #include "janelaprojeto/Execucoes.h"
 #include "criaImagens.h"
+#include "despachaPopup.h"
 #include "janela_visualizacao.h"
 #include "kelctrl.h"
 #include "manipulacao/ObjectValuePicking.h"
@@ -343,6 +346,104 @@ void botoesEm(KelElement* raiz, std::vector<std::string>& titulos)
   }
 }
 
+// A button of a page by its title and, when the page has more than one of that title (a probe's
+// "+" of each axis), by its place among them on the page, from 1: "+ (3)" (on the program's
+// thread).
+std::string acaoDoBotao(KelElement* pagina, const std::string& titulo, int ordem)
+{
+  std::vector<std::string> titulos;
+  botoesEm(pagina, titulos);
+  const long mesmos = std::count(titulos.begin(), titulos.end(), titulo);
+  return acaoDaPagina(pagina, mesmos > 1 ? titulo + " (" + std::to_string(ordem + 1) + ")" : titulo);
+}
+
+// A kind's popups by the kind's folder in the browser: "Popup Horizontes | Renomear" an entry of an
+// object's popup (in the browser or picked in the view), "Popup Horizontes (pasta) | Rastrear" of
+// the folder's.
+std::string nomeDoPopup(int tipo)
+{
+  const GeneroDeObjeto* g = GeneroDeObjeto::doTipo(tipo);
+  if (g && g->pasta)
+    return std::string("Popup ") + g->pasta;
+  return tipo == Item::CAMADA ? "Popup Camadas" : "Popup tipo " + std::to_string(tipo);
+}
+
+std::string acaoDoPopup(int tipo, bool pasta, const std::string& entrada)
+{
+  return nomeDoPopup(tipo) + (pasta ? " (pasta)" : "") + " | " + entrada;
+}
+
+// The entries of a menu: "Título", a submenu's "Submenu > Título" (a submenu filled only as it
+// opens, from the project's lists, is one entry of its title).
+void entradasDoMenu(GtkWidget* menu, const std::string& antes, std::vector<std::string>& r)
+{
+  GList* itens = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* i = itens; i; i = i->next) {
+    const std::string t = rotulo(GTK_WIDGET(i->data));
+    if (t.empty())
+      continue; // a separator
+    GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(i->data));
+    GList* filhos = sub ? gtk_container_get_children(GTK_CONTAINER(sub)) : nullptr;
+    if (filhos)
+      entradasDoMenu(sub, antes + t + " > ", r);
+    else
+      r.push_back(antes + t);
+    g_list_free(filhos);
+  }
+  g_list_free(itens);
+}
+
+// The entries of the popup menu the call shows, read as the toolkit shows it, then dismissed (on
+// the program's thread; the call returns once the menu has closed). None when it shows no menu
+// (a kind's message instead, which is dismissed).
+std::vector<std::string> entradasDoPopup(const std::function<void()>& mostra)
+{
+  struct Leitura {
+    std::vector<std::string> entradas;
+    bool feita = false;
+  } leitura;
+  const guint fonte = g_timeout_add(
+      10,
+      [](gpointer d) -> gboolean {
+        auto* l = static_cast<Leitura*>(d);
+        GtkWidget* menu = nullptr;
+        bool mensagem = kelgtkModalTop() != nullptr;
+        GList* topos = gtk_window_list_toplevels();
+        for (GList* t = topos; t; t = t->next) {
+          mensagem = mensagem || (GTK_IS_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data)));
+          GtkWidget* f = gtk_bin_get_child(GTK_BIN(t->data));
+          // The popup's own menu (a submenu hangs on its entry), shown, if not yet on the screen
+          // (its grab still to come).
+          if (f && GTK_IS_MENU(f) && !gtk_menu_get_attach_widget(GTK_MENU(f)) && gtk_widget_get_visible(f) &&
+              gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            menu = f;
+        }
+        g_list_free(topos);
+        if (menu) {
+          entradasDoMenu(menu, "", l->entradas);
+          // Taken down, and its end told to whoever waits for it, whether or not its grab (and
+          // with it the menu's own deactivation) has come yet.
+          gtk_menu_popdown(GTK_MENU(menu));
+          g_signal_emit_by_name(menu, "deactivate");
+        } else if (mensagem) {
+          keltest::abandonDialogs();
+        } else {
+          return G_SOURCE_CONTINUE;
+        }
+        l->feita = true;
+        return G_SOURCE_REMOVE;
+      },
+      &leitura);
+  mostra();
+  if (!leitura.feita)
+    g_source_remove(fonte);
+  // The menu's grab let go before the next one asks for its own.
+  gdk_display_flush(gdk_display_get_default());
+  while (gtk_events_pending())
+    gtk_main_iteration();
+  return leitura.entradas;
+}
+
 // Every action the windows offer, as the windows themselves list them (on the program's thread,
 // before any run: the "Janelas" menu then lists no run's window): the project window's menu bar
 // and each of its pages' buttons, the main view's declared buttons and menu items. The name
@@ -365,8 +466,9 @@ std::map<std::string, std::string> acoesDaJanela(Programa* p)
     KelElement* pg = aba->getPagina();
     std::vector<std::string> titulos;
     botoesEm(pg, titulos);
+    std::map<std::string, int> antes;
     for (const std::string& b : titulos)
-      acoes[acaoDaPagina(pg, b)] = "";
+      acoes[acaoDoBotao(pg, b, antes[b]++)] = "";
   }
   for (int id = 0; id < 256; ++id) {
     KelElement* e = p->janelaVisualizacao->getBotao(id);
@@ -378,6 +480,18 @@ std::map<std::string, std::string> acoesDaJanela(Programa* p)
     const char* t = KelGetAttribute(e, "TITLE");
     const char* d = KelGetAttribute(e, "TIP");
       acoes[acaoDaVista(id)] = std::string(t ? t : "") + (d && *d ? std::string(" (") + d + ")" : "");
+  }
+  // Every kind's popups, from the program's table of them: its folder's, its object's (with no
+  // object: the entries are the same) and its object's when picked in the view.
+  defineContextoPopup(p->janelaVisualizacao);
+  for (const PopupDoGenero& g : PopupDoGenero::tabela()) {
+    for (const std::string& e : entradasDoPopup(g.lista))
+      acoes[acaoDoPopup(g.tipo, true, e)] = "";
+    for (const std::string& e : entradasDoPopup([&g] { g.objeto(nullptr); }))
+      acoes[acaoDoPopup(g.tipo, false, e)] = "";
+    if (g.picado)
+      for (const std::string& e : entradasDoPopup([&g] { g.picado(nullptr, 0, 0, 0); }))
+        acoes[acaoDoPopup(g.tipo, false, e)] = "";
   }
   return acoes;
 }
@@ -446,19 +560,20 @@ public:
     botao(naTela([p = programa, pagina] { return p->*pagina; }), titulo);
   }
 
-  void botao(KelElement* pg, const std::string& titulo)
+  // (The first of its title on the page, or as many others after as "ordem" says.)
+  void botao(KelElement* pg, const std::string& titulo, int ordem = 0)
   {
     traz(kProjeto);
     Programa* p = programa;
-    GtkWidget* w = naTela([p, pg, titulo]() -> GtkWidget* {
+    GtkWidget* w = naTela([p, pg, titulo, ordem]() -> GtkWidget* {
       if (!KelGetName(pg))
         KelSetHandleName(("teste_pagina_" + std::to_string(reinterpret_cast<uintptr_t>(pg))).c_str(), pg);
       KelSetAttribute(p->abas, "VALUE", KelGetName(pg));
-      KelElement* b = botaoEm(pg, titulo);
+      KelElement* b = botaoEm(pg, titulo, ordem);
       return b ? kelgtkWidget(b) : nullptr;
     });
     ASSERT_NE(w, nullptr) << titulo;
-    feitas.insert(naTela([pg] { return acaoDaPagina(pg, ""); }) + titulo);
+    feitas.insert(naTela([pg, titulo, ordem] { return acaoDoBotao(pg, titulo, ordem); }));
     std::pair<int, int> c;
     ASSERT_TRUE(esperaAte([&] { return (c = naTela([w] { return centroDe(w); })).first >= 0; }));
     clicaEm(c, 1, [w] { return naTela([w] { return (gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_PRELIGHT) != 0; }); });
@@ -538,6 +653,24 @@ public:
     const std::string a = naTela([p = programa, item] { return acaoDaVistaNoMenu(p, item); });
     if (!a.empty())
       feitas.insert(a);
+  }
+
+  // The submenu of the title in the popup on the screen shown, the pointer held on its entry.
+  void abreSubmenu(const std::string& titulo)
+  {
+    GtkWidget* i = nullptr;
+    ASSERT_TRUE(esperaAte([&] { return (i = naTela([titulo] { return menuAbertoCom(titulo); })) != nullptr; }))
+        << titulo;
+    std::pair<int, int> c;
+    ASSERT_TRUE(esperaAte([&] { return (c = naTela([i] { return centroDe(i); })).first >= 0; }));
+    x.move(c.first + 20, c.second);
+    x.move(c.first, c.second);
+    ASSERT_TRUE(esperaAte([&] {
+      return naTela([i] {
+        GtkWidget* m = gtk_menu_item_get_submenu(GTK_MENU_ITEM(i));
+        return m && gtk_widget_get_mapped(m);
+      });
+    })) << "the submenu " << titulo << " never showed";
   }
 
   void escolhe(const std::string& item)
@@ -1296,12 +1429,38 @@ std::function<void(Usuario&)> naVista(int id)
   };
 }
 
-// An entry of the popup menu of a node of the main view's tree of objects.
+// The popup action of an entry of the node's popup: the node is a kind's folder or one of the
+// project's objects (on the program's thread).
+std::string acaoNoNo(Programa* p, const std::string& no, const std::string& entrada)
+{
+  for (const GeneroDeObjeto& g : GeneroDeObjeto::tabela()) {
+    if (g.pasta && no == g.pasta)
+      return acaoDoPopup(g.tipo, true, entrada);
+    const Lista* l = p->projeto ? p->projeto->getLista(g) : nullptr;
+    for (int i = 0; l && i < l->getNumero(); ++i)
+      if (no == l->get(i)->getNome())
+        return acaoDoPopup(g.tipo, false, entrada);
+  }
+  return "";
+}
+
+// An entry of the popup menu of a node of the main view's tree of objects ("Submenu > Entrada":
+// the pointer held on the submenu's entry until it shows, then its entry).
 std::function<void(Usuario&)> naArvore(const std::string& no, const std::string& entrada)
 {
   return [no, entrada](Usuario& u) {
     u.cliqueNaArvore(no);
-    u.escolhe(entrada);
+    // (The node on the screen, its object is in the project.)
+    const std::string a = naTela([p = u.programa, no, entrada] { return acaoNoNo(p, no, entrada); });
+    EXPECT_FALSE(a.empty()) << "no popup of a kind for " << no;
+    u.feitas.insert(a);
+    const size_t seta = entrada.find(" > ");
+    if (seta == std::string::npos) {
+      u.escolhe(entrada);
+      return;
+    }
+    u.abreSubmenu(entrada.substr(0, seta));
+    u.escolhe(entrada.substr(seta + 3));
   };
 }
 
@@ -1511,8 +1670,9 @@ std::function<void(Usuario&)> noSubmenuDaVista(const std::string& topo, const st
 
 // A button of one of the project window's pages, by the page's class (a line of its list chosen
 // first, when linha is not 0).
+// (The first button of its title on the page, or as many others after as "ordem" says.)
 template <class A>
-std::function<void(Usuario&)> naAba(int linha, const std::string& botao)
+std::function<void(Usuario&)> naAba(int linha, const std::string& botao, int ordem = 0)
 {
   return [=](Usuario& u) {
     Programa* p = u.programa;
@@ -1522,7 +1682,7 @@ std::function<void(Usuario&)> naAba(int linha, const std::string& botao)
         KelSetAttributeFormatted(a->getLista(), "VALUE", "%d", linha);
       return a->getPagina();
     });
-    u.botao(pg, botao);
+    u.botao(pg, botao, ordem);
   };
 }
 
@@ -1720,16 +1880,54 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        comCampos({"pol"}, "kelDataEntryOkButton")},
       {"Propriedades da Fatia Poligonal", MENSAGEM, "Vista: Objetos > pol > Propriedades", V,
        naArvore("pol", "Propriedades"), nullptr},
+      // The switches of the objects' popups, each turned and turned back: each is a change the
+      // copy must hold.
+      {"", DIALOGO, "Vista: Objetos > fatia > Visível", V, naArvore(&Projeto::getFatias, "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > fatia > Visível (de volta)", V, naArvore(&Projeto::getFatias, "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > fatia > Mostrar Grade", V, naArvore(&Projeto::getFatias, "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > fatia > Mostrar Grade (de volta)", V, naArvore(&Projeto::getFatias, "Mostrar Grade"),
+       nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Visível", V, naArvore(&Projeto::getProbes, "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Visível (de volta)", V, naArvore(&Projeto::getProbes, "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Mostrar Grade", V, naArvore(&Projeto::getProbes, "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Mostrar Grade (de volta)", V, naArvore(&Projeto::getProbes, "Mostrar Grade"),
+       nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Visível", V, naArvore("pol", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Visível (de volta)", V, naArvore("pol", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Mostrar Grade", V, naArvore("pol", "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Mostrar Grade (de volta)", V, naArvore("pol", "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > volume > Visível", V, naArvore("volume", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > volume > Visível (de volta)", V, naArvore("volume", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > volume > Mostrar Grade", V, naArvore("volume", "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > volume > Mostrar Grade (de volta)", V, naArvore("volume", "Mostrar Grade"), nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > probe > Renomear", V, naArvore(&Projeto::getProbes, "Renomear"), nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > pol > Renomear", V, naArvore("pol", "Renomear"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Maximizar", V, naArvore(&Projeto::getProbes, "Maximizar"), nullptr},
       // The pages of the objects just made: each step of a slice, a probe or a seed is a change
       // the copy must hold.
       {"", DIALOGO, "Fatias > +", P, naAba<AbaFatias>(1, "+"), nullptr},
       {"", DIALOGO, "Fatias > -", P, naAba<AbaFatias>(1, "-"), nullptr},
       {"Fatia", MENSAGEM, "Fatias > Propriedades", P, naAba<AbaFatias>(1, "Propriedades"), nullptr},
-      {"", DIALOGO, "Probes > +", P, naAba<AbaProbes>(1, "+"), nullptr},
-      {"", DIALOGO, "Probes > -", P, naAba<AbaProbes>(1, "-"), nullptr},
+      // The position's "+" and "-" of each axis, then the size's: each button its own row.
+      {"", DIALOGO, "Probes > Posição > Inline +", P, naAba<AbaProbes>(1, "+", 0), nullptr},
+      {"", DIALOGO, "Probes > Posição > Inline -", P, naAba<AbaProbes>(1, "-", 0), nullptr},
+      {"", DIALOGO, "Probes > Posição > Crossline +", P, naAba<AbaProbes>(1, "+", 1), nullptr},
+      {"", DIALOGO, "Probes > Posição > Crossline -", P, naAba<AbaProbes>(1, "-", 1), nullptr},
+      {"", DIALOGO, "Probes > Posição > Tempo +", P, naAba<AbaProbes>(1, "+", 2), nullptr},
+      {"", DIALOGO, "Probes > Posição > Tempo -", P, naAba<AbaProbes>(1, "-", 2), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Inline +", P, naAba<AbaProbes>(1, "+", 3), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Inline -", P, naAba<AbaProbes>(1, "-", 3), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Crossline +", P, naAba<AbaProbes>(1, "+", 4), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Crossline -", P, naAba<AbaProbes>(1, "-", 4), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Tempo +", P, naAba<AbaProbes>(1, "+", 5), nullptr},
+      {"", DIALOGO, "Probes > Tamanho > Tempo -", P, naAba<AbaProbes>(1, "-", 5), nullptr},
       {"Probe", MENSAGEM, "Probes > Propriedades", P, naAba<AbaProbes>(1, "Propriedades"), nullptr},
-      {"", DIALOGO, "Sementes > +", P, naAba<AbaSementes>(1, "+"), nullptr},
-      {"", DIALOGO, "Sementes > -", P, naAba<AbaSementes>(1, "-"), nullptr},
+      {"", DIALOGO, "Sementes > Inline +", P, naAba<AbaSementes>(1, "+", 0), nullptr},
+      {"", DIALOGO, "Sementes > Inline -", P, naAba<AbaSementes>(1, "-", 0), nullptr},
+      {"", DIALOGO, "Sementes > Crossline +", P, naAba<AbaSementes>(1, "+", 1), nullptr},
+      {"", DIALOGO, "Sementes > Crossline -", P, naAba<AbaSementes>(1, "-", 1), nullptr},
+      {"", DIALOGO, "Sementes > Tempo +", P, naAba<AbaSementes>(1, "+", 2), nullptr},
+      {"", DIALOGO, "Sementes > Tempo -", P, naAba<AbaSementes>(1, "-", 2), nullptr},
       {"Propriedades da Poligonal", MENSAGEM, "Poligonal > Propriedades", P,
        naAba<AbaPoligonal>(1, "Propriedades"), nullptr},
       // A vertex added, moved and taken out again through the page's own dialogs.
@@ -1749,10 +1947,26 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       // to that one and is centred on it.
       {"Seleção de cor", DIALOGO, "Vista: Objetos > semente > Cor", V, naArvore("(40, 130, 100.000)", "Cor"),
        nullptr},
+      {"", DIALOGO, "Vista: Objetos > semente > Visível", V, naArvore("(40, 130, 100.000)", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > semente > Visível (de volta)", V, naArvore("(40, 130, 100.000)", "Visível"),
+       nullptr},
       {"", DIALOGO, "Um horizonte e um poço no projeto", V, criaHorizonteEPoco, nullptr},
       {"Horizonte", MENSAGEM, "Vista: Objetos > horizonte > Propriedades", V, naArvore("topo", "Propriedades"),
        nullptr},
       {"Horizontes", MENSAGEM, "Horizontes > Propriedades", P, naAba<AbaHorizontes>(1, "Propriedades"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Visível", V, naArvore("topo", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Visível (de volta)", V, naArvore("topo", "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Mostrar Grade", V, naArvore("topo", "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Mostrar Grade (de volta)", V, naArvore("topo", "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Visualização > Altura", V, naArvore("topo", "Visualização > Altura"),
+       nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Visualização > Correlação", V,
+       naArvore("topo", "Visualização > Correlação"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Visualização > Semente", V, naArvore("topo", "Visualização > Semente"),
+       nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Visualização > Valor", V, naArvore("topo", "Visualização > Valor"),
+       nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > horizonte > Renomear", V, naArvore("topo", "Renomear"), nullptr},
       {editor, JANELA, "Horizontes > Edição", P, naAba<AbaHorizontes>(1, "Edição"), nullptr},
       {editor, JANELA, "Vista: Objetos > horizonte > Editar", V, naArvore("topo", "Editar"), comBotao("LUT"), true},
       {"Selecciona Lut1D", DIALOGO, "Edição de Horizontes > LUT", editor, nullptr, nullptr},
@@ -1762,6 +1976,11 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Abrir arquivo de horizonte", ESCOLHA, "Vista: Objetos > Horizontes > Carregar", V,
        naArvore("Horizontes", "Carregar"), nullptr},
       {"Poço", MENSAGEM, "Vista: Objetos > poço > Propriedades", V, naArvore("poco1", "Propriedades"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > poço > Mostrar Grade", V, naArvore("poco1", "Mostrar Grade"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > poço > Mostrar Grade (de volta)", V, naArvore("poco1", "Mostrar Grade"), nullptr},
+      {"Renomear", DIALOGO, "Vista: Objetos > poço > Renomear", V, naArvore("poco1", "Renomear"), nullptr},
+      {"Poço", MENSAGEM, "Vista: Objetos > poço > Cor", V, naArvore("poco1", "Cor"), nullptr},
+      {"Poço", MENSAGEM, "Vista: Objetos > poço > Atualizar", V, naArvore("poco1", "Atualizar"), nullptr},
       {"Carregar trajetoria", ESCOLHA, "Vista: Objetos > Poços > Trajetória", V, naArvore("Poços", "Trajetória"),
        nullptr},
       // The value read-out of a project goes with it: the project saved, closed, opened again.
@@ -1795,6 +2014,14 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Definicao do Grid de Raios", DIALOGO, "Abrir arquivo de raios > Abrir", V, nullptr, comBotao("Confirma")},
       {"Raios", MENSAGEM, "Vista: Objetos > raios > Propriedades", V, naArvore(&Projeto::getRaios, "Propriedades"),
        nullptr},
+      {"", DIALOGO, "Vista: Objetos > raios > Visível", V, naArvore(&Projeto::getRaios, "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > raios > Visível (de volta)", V, naArvore(&Projeto::getRaios, "Visível"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > raios > Visualização > Frentes", V,
+       naArvore(&Projeto::getRaios, "Visualização > Frentes"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > raios > Visualização > MultiFrentes", V,
+       naArvore(&Projeto::getRaios, "Visualização > MultiFrentes"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > raios > Visualização > Raios", V,
+       naArvore(&Projeto::getRaios, "Visualização > Raios"), nullptr},
       {"Renomear", DIALOGO, "Vista: Objetos > raios > Renomear", V, naArvore(&Projeto::getRaios, "Renomear"), nullptr},
       {"Raios", MENSAGEM, "Raios > Propriedades", P,
        naPagina(&Programa::abaRaios, &Programa::listaRaios, 1, "Propriedades"), nullptr},
@@ -1818,13 +2045,82 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {acaoDaVista(40), "a remote repository's session: no repository server in this walk"},
       {"página Projeto | Desconectar", "a remote repository's session: no repository server in this walk"},
       {"página Arquivos | Galmora", "a remote repository's session: no repository server in this walk"},
+      {"Popup Poços (pasta) | Trajetória GM", "a remote repository's session: no repository server in this walk"},
+      {"Popup Camadas (pasta) | Carregar", "a layer's popup: no project lists a layer, so no node of the browser opens it"},
+      {"Popup Camadas | Luts 1D", "a layer's popup: no project lists a layer, so no node of the browser opens it"},
+      {"Popup Camadas | Mostrar Grade", "a layer's popup: no project lists a layer, so no node of the browser opens it"},
+      {"Popup Camadas | Tabela de Cores", "a layer's popup: no project lists a layer, so no node of the browser opens it"},
+      {"Popup Camadas | Visível", "a layer's popup: no project lists a layer, so no node of the browser opens it"},
+  };
+  // The popups' entries the walk does not do yet: each is to become a row (the entry chosen from
+  // its node's popup, what it opens answered, then the check of the copy). Kept apart from the
+  // exemptions above, which have a reason; like them, an entry here that the walk comes to do, or
+  // that the popups no longer offer, fails, so the list only shrinks.
+  const std::set<std::string> aindaSemLinha = {
+      "Popup Arquivos (pasta) | Associar",
+      "Popup Arquivos | Atributo > Campo de Normais",
+      "Popup Arquivos | Atributo > Coerência Direcional",
+      "Popup Arquivos | Atributo > Conversor (DVP)",
+      "Popup Arquivos | Atributo > Envelope",
+      "Popup Arquivos | Atributo > Fase (ajustada)",
+      "Popup Arquivos | Atributo > Fase Instantânea",
+      "Popup Arquivos | Atributo > Freqüência Instantânea",
+      "Popup Arquivos | Atributo > Gradiente",
+      "Popup Arquivos | Atributo > Gradiente 1D",
+      "Popup Arquivos | Propriedades",
+      "Popup Arquivos | Quantizar",
+      "Popup Arquivos | Remover",
+      "Popup Fatias | Adicionar Semente",
+      "Popup Fatias | Luts 1D",
+      "Popup Fatias | Remover",
+      "Popup Horizontes (pasta) | Importar",
+      "Popup Horizontes (pasta) | Rastrear",
+      "Popup Horizontes | Adicionar Semente",
+      "Popup Horizontes | Compor",
+      "Popup Horizontes | Exportar",
+      "Popup Horizontes | Luts 1D",
+      "Popup Horizontes | Remover",
+      "Popup Horizontes | Salvar",
+      "Popup Horizontes | Volume",
+      "Popup Luts 1D (pasta) | Carregar",
+      "Popup Luts 1D (pasta) | Criar",
+      "Popup Luts 1D | Editar",
+      "Popup Luts 1D | Salvar",
+      "Popup Luts 2D (pasta) | Carregar",
+      "Popup Luts 2D (pasta) | Criar",
+      "Popup Luts 2D | Editar",
+      "Popup Luts 2D | Salvar",
+      "Popup Poligonais (pasta) | Criar de Sementes",
+      "Popup Poligonais | Adicionar Semente",
+      "Popup Poligonais | Luts 1D",
+      "Popup Poligonais | Remover",
+      "Popup Poligonais | Volume",
+      "Popup Poços | Associar Las",
+      "Popup Poços | Remover",
+      "Popup Probes | Adicionar Semente",
+      "Popup Probes | Luts 1D",
+      "Popup Probes | Remover",
+      "Popup Probes | Volume",
+      "Popup Raios | Luts 1D",
+      "Popup Raios | Remover",
+      "Popup Sementes (pasta) | Criar",
+      "Popup Sementes | Remover",
+      "Popup Volumes | Combinar Linearmente com",
+      "Popup Volumes | Criar a partir deste",
+      "Popup Volumes | Filtrar > Eigenstructure",
+      "Popup Volumes | Filtrar > Laplaciano",
+      "Popup Volumes | Remover",
   };
   ASSERT_FALSE(acoes.empty()) << "the windows' actions were not read";
   for (const auto& [acao, titulo] : acoes)
-    EXPECT_TRUE(feitas.count(acao) || semLinha.count(acao))
+    EXPECT_TRUE(feitas.count(acao) || semLinha.count(acao) || aindaSemLinha.count(acao))
         << "no row of the walk for " << acao << (titulo.empty() ? "" : " " + titulo);
   for (const std::string& f : feitas)
     EXPECT_TRUE(acoes.count(f)) << "the walk did " << f << ", which the windows do not list";
+  for (const std::string& acao : aindaSemLinha) {
+    EXPECT_TRUE(acoes.count(acao)) << acao << " is listed as not walked yet, but the windows no longer offer it";
+    EXPECT_FALSE(feitas.count(acao)) << acao << " is listed as not walked yet, but the walk does it";
+  }
   for (const auto& [acao, porque] : semLinha) {
     EXPECT_TRUE(acoes.count(acao)) << acao << " is listed as without a row, but the windows no longer offer it";
     EXPECT_FALSE(feitas.count(acao)) << acao << " is listed as without a row (" << porque << "), but the walk does it";
