@@ -19,10 +19,12 @@
 //     "Remover"; a 1D table by its page's "Remover" (the project's notice of its data naming the
 //     table, code 7), and a file handed over with the notice naming it (code 7); and, as the floor
 //     under every case, the main view drawn again with nothing changed.
-//   - a right click on a horizon in the open project of 1,000 and 10,000 objects (as the browser's
-//     leaf or the view's pick opens its popup), to its menu on the screen; and, in that menu, its
-//     "Luts 1D" submenu opened (its entry chosen and the Right key, as GTK opens it), to the
-//     submenu on the screen with an entry per table.
+//   - a right click on a horizon in an open project of 1,000, 10,000 and 20,000 objects (half
+//     tables, half horizons, as ApoioProjetoGrande makes them; as the browser's leaf or the view's
+//     pick opens its popup), to its menu on the screen; in that menu, its "Luts 1D" submenu opened
+//     (its entry chosen and the Right key, as GTK opens it), to the submenu on the screen; and
+//     in that submenu its middle entry opened, a run of tables when they are more than one level
+//     of the menu holds, to its tables on the screen.
 // At the end the ratio of 20,000 to 10,000 objects is printed (linear: about 2). The saved
 // projects are made in the temporary folder and removed at the end (TARN_BENCH_MANTEM keeps them).
 #include <benchmark/benchmark.h>
@@ -526,14 +528,17 @@ BENCHMARK(BM_MudancaDeUmObjeto)
                    {1000, 10000}})
     ->ArgNames({"mudanca", "objetos"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-// The popup menu on the screen, and then, when asked, its "Luts 1D" submenu: the moment each
-// was, taken from the menu's own loop; the menu closed at the end.
+// The popup menu on the screen; when asked, its "Luts 1D" submenu, and then the entry in the
+// middle of that submenu (a run of tables when the tables are more than one level holds); the
+// moment each was, taken from the menu's own loop; the menu closed at the end.
 class CliqueDireito {
 public:
-  explicit CliqueDireito(bool comTabelas) : comTabelas(comTabelas), id(g_timeout_add(1, &CliqueDireito::olha, this)) {}
+  explicit CliqueDireito(int niveis) : niveis(niveis), id(g_timeout_add(1, &CliqueDireito::olha, this)) {}
   ~CliqueDireito() { g_source_remove(id); }
-  // The menu on the screen; the submenu asked for (its entry chosen, the key) and on the screen.
-  std::chrono::steady_clock::time_point menuNaTela, pedido, tabelasNaTela;
+  // The menu on the screen; the last level asked for (its entry chosen, the key) and on the screen.
+  std::chrono::steady_clock::time_point menuNaTela, pedido, nivelNaTela;
+  // The title of the middle entry of the tables' submenu, when it was opened.
+  std::string meio;
   bool pronto = false;
 
 private:
@@ -546,26 +551,43 @@ private:
     GtkWidget* menu = popup && popup->getMenu() ? kelgtkWidget(popup->getMenu()) : nullptr;
     if (!menu || !gtk_widget_get_mapped(menu))
       return G_SOURCE_CONTINUE;
-    if (!c->noMenu) {
-      c->noMenu = true;
+    if (c->aberto.empty()) {
       c->menuNaTela = std::chrono::steady_clock::now();
-      if (!c->comTabelas)
+      c->aberto.push_back(menu);
+      if (c->niveis == 0)
         return c->fecha(menu);
       KelElement* sub = popup->getMenu()->firstChild;
       while (sub && !(sub->className == KEL_CLASS_SUBMENU && std::string(KelGetAttribute(sub, "TITLE")) == "Luts 1D"))
         sub = sub->nextSibling;
-      c->tabelas = sub ? kelgtkWidget(sub) : nullptr;
-      if (!c->tabelas)
-        return c->fecha(menu);
-      c->pedido = std::chrono::steady_clock::now();
-      gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), c->tabelas);
-      g_signal_emit_by_name(menu, "move-current", GTK_MENU_DIR_CHILD);
+      return sub ? c->abre(kelgtkWidget(sub), menu) : c->fecha(menu);
     }
-    GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(c->tabelas));
-    if (submenu && gtk_widget_get_mapped(submenu)) {
-      c->tabelasNaTela = std::chrono::steady_clock::now();
+    GtkWidget* submenu = c->entrada ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(c->entrada)) : nullptr;
+    if (!submenu || !gtk_widget_get_mapped(submenu))
+      return G_SOURCE_CONTINUE;
+    c->aberto.push_back(submenu);
+    if (static_cast<int>(c->aberto.size()) > c->niveis) {
+      c->nivelNaTela = std::chrono::steady_clock::now();
       return c->fecha(menu);
     }
+    // The middle entry of the tables' submenu, opened when it is a submenu itself.
+    GList* filhos = gtk_container_get_children(GTK_CONTAINER(submenu));
+    GtkWidget* meio = filhos ? GTK_WIDGET(g_list_nth_data(filhos, g_list_length(filhos) / 2)) : nullptr;
+    g_list_free(filhos);
+    if (!meio || !gtk_menu_item_get_submenu(GTK_MENU_ITEM(meio)))
+      return c->fecha(menu);
+    GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(meio));
+    c->meio = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "";
+    return c->abre(meio, submenu);
+  }
+  // The entry chosen in its menu and the Right key, as GTK opens a submenu.
+  gboolean abre(GtkWidget* item, GtkWidget* menu)
+  {
+    if (!item)
+      return fecha(aberto.front());
+    entrada = item;
+    pedido = std::chrono::steady_clock::now();
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
+    g_signal_emit_by_name(menu, "move-current", GTK_MENU_DIR_CHILD);
     return G_SOURCE_CONTINUE;
   }
   gboolean fecha(GtkWidget* menu)
@@ -575,52 +597,81 @@ private:
     return G_SOURCE_CONTINUE;
   }
 
-  bool comTabelas;
-  bool noMenu = false;
-  GtkWidget* tabelas = nullptr;
+  int niveis;
+  std::vector<GtkWidget*> aberto;
+  GtkWidget* entrada = nullptr;
   guint id;
 };
 
-// A right click on the first horizon of the open project of n objects (5,000 tables at 10,000),
-// to its popup on the screen; with tabelas 1, the popup's "Luts 1D" opened, from the key to the
-// submenu on the screen.
+// The saved project of n objects as ApoioProjetoGrande makes them (half tables, half horizons),
+// made once per size; empty when it could not be saved.
+std::string projetoDeTabelasSalvo(int n)
+{
+  static std::map<int, std::string> feitos;
+  auto it = feitos.find(n);
+  if (it != feitos.end())
+    return it->second;
+  permiteArquivosAbertos(n);
+  const std::string pasta = raiz() + "/t" + std::to_string(n);
+  std::filesystem::create_directories(pasta);
+  Projeto* p = projetoGrande(pasta, n / 2, n / 2);
+  std::string caminho = pasta + "/medida.pcq";
+  try {
+    p->salva();
+  } catch (const ExcecaoBase& e) {
+    std::fprintf(stderr, "projeto de %d objetos não salvo: %s\n", n, e.getMensagem());
+    caminho.clear();
+  }
+  delete p;
+  feitos[n] = caminho;
+  return caminho;
+}
+
+// A right click on the first horizon of the open project of n objects (half of them tables), to
+// its popup on the screen; with niveis 1, the popup's "Luts 1D" opened, from the key to the
+// submenu on the screen; with niveis 2, then the middle entry of that submenu opened (a run of
+// tables), from its key to its menu on the screen.
 void BM_CliqueDireito(benchmark::State& estado)
 {
-  const bool comTabelas = estado.range(0) != 0;
+  const int niveis = static_cast<int>(estado.range(0));
   const int n = static_cast<int>(estado.range(1));
   fecha();
-  if (projetoSalvo(n).empty()) {
+  const std::string salvo = projetoDeTabelasSalvo(n);
+  if (salvo.empty()) {
     estado.SkipWithError("o projeto não pôde ser salvo");
     return;
   }
-  abre(projetoSalvo(n));
+  abre(salvo);
   esperaJanelaParada();
   JanelaVisualizacao* vista = janela()->getJanelaVisualizacao();
   Horizonte* horizonte = static_cast<Horizonte*>(janela()->projeto->getHorizontes()->get(0));
   double maiorMs = 0;
+  std::string meio;
   for (auto _ : estado) {
     esperaJanelaParada();
-    CliqueDireito clique(comTabelas);
+    CliqueDireito clique(niveis);
     Lacuna lacuna;
     const auto t0 = std::chrono::steady_clock::now();
     abrePopupObjeto(vista, horizonte, Item::HORIZONTE);
-    const auto fim = comTabelas ? clique.tabelasNaTela : clique.menuNaTela;
-    if (!clique.pronto || (comTabelas && fim == std::chrono::steady_clock::time_point())) {
-      estado.SkipWithError("o menu não chegou à tela");
+    const auto fim = niveis ? clique.nivelNaTela : clique.menuNaTela;
+    if (!clique.pronto || fim == std::chrono::steady_clock::time_point()) {
+      estado.SkipWithError(niveis == 2 ? "o submenu não tem faixas de tabelas" : "o menu não chegou à tela");
       break;
     }
-    const auto inicio = comTabelas ? clique.pedido : t0;
+    const auto inicio = niveis ? clique.pedido : t0;
     estado.SetIterationTime(std::chrono::duration<double>(fim - inicio).count());
     maiorMs = std::max(maiorMs, lacuna.maiorMs());
+    meio = clique.meio;
   }
   estado.counters["objetos"] = n;
   estado.counters["tabelas"] = janela()->projeto->getLuts1D()->getNumero();
   estado.counters["maior_pausa_ms"] = maiorMs;
-  estado.SetLabel(comTabelas ? "submenu_luts_1d" : "popup_do_horizonte");
+  const char* const rotulos[] = {"popup_do_horizonte", "submenu_luts_1d", "faixa_de_tabelas"};
+  estado.SetLabel(rotulos[niveis] + (meio.empty() ? "" : " (" + meio + ")"));
 }
 BENCHMARK(BM_CliqueDireito)
-    ->ArgsProduct({{0, 1}, {1000, 10000}})
-    ->ArgNames({"tabelas", "objetos"})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    ->ArgsProduct({{0, 1, 2}, {1000, 10000, 20000}})
+    ->ArgNames({"niveis", "objetos"})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

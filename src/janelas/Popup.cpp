@@ -7,6 +7,7 @@
 #include "CmdVisibilidadeGridObj.h"
 #include "CmdVisibilidadeObj.h"
 #include "CmdVolumeObj.h"
+#include "FaixasDoMenu.h"
 #include "Fatia.h"
 #include "Item.h"
 #include "JanelaProjeto.h"
@@ -20,7 +21,10 @@
 #include "janela_visualizacao.h"
 #include "recusaRemocao.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 Popup* Popup::base = nullptr;
@@ -151,11 +155,12 @@ KelElement* Popup::criaItem(const char* titulo, const char* valor, const char* a
   return item;
 }
 
-// The entries of a list's submenu, null-terminated.
-std::vector<KelElement*> Popup::itensDaLista(const Lista* lista, Item* corrente, int modo, const char* acao)
+// The entries of a list's submenu for its items inicio..fim - 1, null-terminated.
+std::vector<KelElement*> Popup::itensDaLista(const Lista* lista, int inicio, int fim, Item* corrente, int modo,
+                                             const char* acao)
 {
   std::vector<KelElement*> itens;
-  for (int i = 0; lista && i < lista->getNumero(); ++i) {
+  for (int i = inicio; lista && i < fim; ++i) {
     Item* it = lista->get(i);
     if (modo == SEM_CORRENTE && it == corrente)
       continue;
@@ -172,7 +177,7 @@ std::vector<KelElement*> Popup::itensDaLista(const Lista* lista, Item* corrente,
 KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
                                     KelCallback funcao)
 {
-  std::vector<KelElement*> itens = itensDaLista(lista, corrente, modo, acao);
+  std::vector<KelElement*> itens = itensDaLista(lista, 0, lista ? lista->getNumero() : 0, corrente, modo, acao);
   KelElement* m = KelMenuFromArray(itens.data());
   KelSetAttribute(m, "THIS", comoTexto(this));
   if (acao && funcao)
@@ -181,17 +186,28 @@ KelElement* Popup::criaSubmenuLista(const char* titulo, const Lista* lista, Item
 }
 
 // The project may hold thousands of tables: the submenu is empty until the user opens it, and
-// each opening fills it from the project's list as it is then.
+// each opening fills it from the project's list as it is then, in runs of tables when they are
+// more than one menu level holds (FaixasDoMenu).
 KelElement* Popup::criaSubmenuLut1D(Lut1D* corrente)
+{
+  KelSetFunction("abre_luts_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::preencheLuts>));
+  KelSetFunction("seleciona_lut_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaLut>));
+  return submenuDeTabelas("Luts 1D", corrente);
+}
+
+// A submenu filled with the project's tables as it opens; a run of them when inicio is given.
+KelElement* Popup::submenuDeTabelas(const char* titulo, Item* corrente, int inicio, int fim)
 {
   KelElement* m = KelMenu(nullptr);
   KelSetAttribute(m, "THIS", comoTexto(this));
-  KelElement* sub = KelSubmenu("Luts 1D", m);
+  KelElement* sub = KelSubmenu(titulo, m);
   KelSetAttribute(sub, "THIS", comoTexto(this));
   KelSetAttribute(sub, "ITEM", comoTexto(corrente));
   KelSetAttribute(sub, "OPEN_CB", "abre_luts_popup_act");
-  KelSetFunction("abre_luts_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::preencheLuts>));
-  KelSetFunction("seleciona_lut_popup_act", KelToCallback(acaoPopupItem<Popup, &Popup::selecionaLut>));
+  if (inicio >= 0) {
+    KelSetAttributeFormatted(sub, "INICIO", "%d", inicio);
+    KelSetAttributeFormatted(sub, "FIM", "%d", fim);
+  }
   return sub;
 }
 
@@ -202,9 +218,30 @@ void Popup::preencheLuts(KelElement* submenu)
     return;
   while (m->firstChild)
     KelDestroy(m->firstChild);
+  const Lista* lista = projeto ? projeto->getLuts1D() : nullptr;
+  const int n = lista ? lista->getNumero() : 0;
   Item* corrente = const_cast<Item*>(reinterpret_cast<const Item*>(KelGetAttribute(submenu, "ITEM")));
-  std::vector<KelElement*> itens =
-      itensDaLista(projeto ? projeto->getLuts1D() : nullptr, corrente, MARCA_CORRENTE, "seleciona_lut_popup_act");
+  // The whole list, or the run of it the entry was made for when its parent opened (bounded by
+  // the list as it is now, should a table have left it since).
+  int inicio = 0, fim = n;
+  if (const char* i = KelGetAttribute(submenu, "INICIO")) {
+    const char* f = KelGetAttribute(submenu, "FIM");
+    inicio = std::min(std::atoi(i), n);
+    fim = std::max(inicio, std::min(f ? std::atoi(f) : n, n));
+  }
+  std::vector<KelElement*> itens;
+  const std::vector<FaixasDoMenu::Faixa> faixas = FaixasDoMenu::divide(inicio, fim);
+  if (faixas.empty()) {
+    itens = itensDaLista(lista, inicio, fim, corrente, MARCA_CORRENTE, "seleciona_lut_popup_act");
+  } else {
+    // Each run's entry names its first and last tables.
+    for (const FaixasDoMenu::Faixa& f : faixas) {
+      const std::string titulo =
+          std::string(lista->get(f.inicio)->getNome()) + " … " + lista->get(f.fim - 1)->getNome();
+      itens.push_back(submenuDeTabelas(titulo.c_str(), corrente, f.inicio, f.fim));
+    }
+    itens.push_back(nullptr);
+  }
   KelAppendArray(m, itens.data());
 }
 

@@ -66,7 +66,9 @@ public:
   // ("VALUE" "ON"), SEM_MARCA marks none, SEM_CORRENTE leaves the current object out.
   KelElement* criaSubmenuLista(const char* titulo, const Lista* lista, Item* corrente, int modo, const char* acao,
                                KelCallback funcao);
-  // The project's 1D tables, corrente marked, filled each time the user opens the submenu.
+  // The project's 1D tables, corrente marked, filled each time the user opens the submenu; when
+  // they are more than one level of a menu holds, the submenu holds runs of consecutive tables,
+  // each a submenu filled the same way as it opens (FaixasDoMenu).
   KelElement* criaSubmenuLut1D(Lut1D* corrente);
   KelElement* criaSubmenuVolume(Volume* corrente);
   KelElement* criaItemRenomear();
@@ -87,7 +89,8 @@ public:
   // The item's "ITEM" among the project's 1D transfer functions or volumes; a stale pointer is
   // reported and changes nothing.
   void selecionaLut(KelElement* item);
-  // The tables' submenu opens: its entries are the project's tables now.
+  // The tables' submenu (or a run's) opens: its entries are the project's tables now, or runs
+  // of them.
   void preencheLuts(KelElement* submenu);
   void selecionaVolume(KelElement* item);
 
@@ -140,7 +143,11 @@ protected:
 
 private:
   void removeVolume();
-  std::vector<KelElement*> itensDaLista(const Lista* lista, Item* corrente, int modo, const char* acao);
+  std::vector<KelElement*> itensDaLista(const Lista* lista, int inicio, int fim, Item* corrente, int modo,
+                                        const char* acao);
+  // A submenu of the project's tables, empty until it opens; the run inicio..fim - 1 of them
+  // when inicio is given, else all.
+  KelElement* submenuDeTabelas(const char* titulo, Item* corrente, int inicio = -1, int fim = -1);
 
   Popup(const Popup&) = delete;
   Popup& operator=(const Popup&) = delete;

@@ -12,6 +12,7 @@
 #include "ApoioArquivos.h"
 #include "ApoioProjeto.h"
 #include "ApoioPassos.h"
+#include "FaixasDoMenu.h"
 #include "GeneroDeObjeto.h"
 #include "Fatia.h"
 #include "Lut1D.h"
@@ -32,6 +33,9 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <numeric>
 #include <tuple>
 
 namespace {
@@ -203,9 +207,152 @@ TEST_F(PopupTest, MenusEmOrdem)
   }
 }
 
-// The tables' submenu as the user sees it (the entries GTK shows once the submenu opens, in their
-// order) is the project's list of tables: a table added, renamed and removed between two popups
-// is there as it is, with the object's table marked.
+// The levels of a menu of many entries: opened all the way down, the runs hold every entry once,
+// in order; no level holds more than the limit; there are as few levels as the limit allows (the
+// least d with maximo^d >= n); the runs of a level differ by one entry at most.
+TEST(FaixasDoMenu, NiveisLimitadosEmOrdem)
+{
+  // The entries met under inicio..fim - 1, the deepest level reached (1: the entries themselves).
+  std::function<int(int, int, int, std::vector<int>*)> abre = [&](int inicio, int fim, int maximo,
+                                                                 std::vector<int>* vistas) {
+    const std::vector<FaixasDoMenu::Faixa> faixas = FaixasDoMenu::divide(inicio, fim, maximo);
+    if (faixas.empty()) {
+      EXPECT_LE(fim - inicio, maximo);
+      for (int i = inicio; i < fim; ++i)
+        vistas->push_back(i);
+      return 1;
+    }
+    EXPECT_LE(faixas.size(), static_cast<size_t>(maximo));
+    int fundo = 0, menor = fim, maior = 0;
+    for (const FaixasDoMenu::Faixa& f : faixas) {
+      EXPECT_LT(f.inicio, f.fim);
+      menor = std::min(menor, f.fim - f.inicio);
+      maior = std::max(maior, f.fim - f.inicio);
+      fundo = std::max(fundo, 1 + abre(f.inicio, f.fim, maximo, vistas));
+    }
+    EXPECT_LE(maior - menor, 1) << inicio << ".." << fim;
+    return fundo;
+  };
+  for (const int maximo : {2, 3, 10, FaixasDoMenu::MAXIMO})
+    for (const int n : {0, 1, 2, 3, 4, 9, 10, 11, 99, 100, 101, 150, 1000, 5010, 10000, 10001, 20000}) {
+      SCOPED_TRACE(std::to_string(maximo) + " " + std::to_string(n));
+      const int inicio = 7;
+      std::vector<int> vistas;
+      const int niveis = abre(inicio, inicio + n, maximo, &vistas);
+      std::vector<int> esperadas(n);
+      std::iota(esperadas.begin(), esperadas.end(), inicio);
+      EXPECT_EQ(vistas, esperadas);
+      int menos = 1;
+      for (long long cabe = maximo; cabe < n; cabe *= maximo)
+        ++menos;
+      EXPECT_EQ(niveis, menos);
+    }
+  // The project's tables at the benches' sizes: 5,010 in 51 runs of 98 or 99, 10,010 in two
+  // runs that split again.
+  EXPECT_EQ(FaixasDoMenu::divide(0, 5010).size(), 51u);
+  EXPECT_EQ(FaixasDoMenu::divide(0, 10010), (std::vector<FaixasDoMenu::Faixa>{{0, 5005}, {5005, 10010}}));
+}
+
+// The tables' submenu as GTK shows it, walked as the user opens it: "Luts 1D" chosen, then each
+// entry of it that is a submenu (a run of tables) chosen in turn and opened with the Right key,
+// each run's tables read once it is on the screen. tabelas gets the tables in the order met, a
+// checked one with "*"; faixas each run's title with its first and last table met; niveis the
+// size of every level opened. With escolhida, the walk stops at that table and activates its
+// entry as a click does.
+struct PasseioDasTabelas {
+  std::vector<std::string> tabelas;
+  std::vector<std::pair<std::string, std::string>> faixas;
+  std::vector<size_t> niveis;
+  bool lido = false;
+  std::string escolhida;
+
+  static std::string rotulo(GtkWidget* entrada)
+  {
+    GtkWidget* r = gtk_bin_get_child(GTK_BIN(entrada));
+    return GTK_IS_LABEL(r) ? gtk_label_get_text(GTK_LABEL(r)) : "?";
+  }
+
+  void caminha(PopupRaio* (*popup)())
+  {
+    struct Nivel {
+      GtkWidget* menu;
+      std::vector<GtkWidget*> entradas;
+      size_t proxima;
+      size_t primeiraTabela;
+    };
+    auto pilha = std::make_shared<std::vector<Nivel>>();
+    auto esperado = std::make_shared<GtkWidget*>(nullptr);
+    keltest::answerLater("tables submenu walk", [=]() {
+      GtkWidget* menu = popup()->getMenu() ? kelgtkWidget(popup()->getMenu()) : nullptr;
+      if (!menu || !gtk_widget_get_mapped(menu))
+        return false;
+      if (pilha->empty()) {
+        KelElement* sub = nullptr;
+        for (KelElement* c = popup()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
+          if (c->className == KEL_CLASS_SUBMENU && KelGetAttribute(c, "TITLE") &&
+              std::string(KelGetAttribute(c, "TITLE")) == "Luts 1D")
+            sub = c;
+        if (!sub || !kelgtkWidget(sub))
+          return false;
+        pilha->push_back({menu, {kelgtkWidget(sub)}, 0, 0});
+      }
+      if (*esperado) {
+        if (!gtk_widget_get_mapped(*esperado))
+          return false;
+        std::vector<GtkWidget*> entradas;
+        GList* filhos = gtk_container_get_children(GTK_CONTAINER(*esperado));
+        for (GList* l = filhos; l; l = l->next)
+          entradas.push_back(GTK_WIDGET(l->data));
+        g_list_free(filhos);
+        niveis.push_back(entradas.size());
+        pilha->push_back({*esperado, entradas, 0, tabelas.size()});
+        *esperado = nullptr;
+      }
+      while (!pilha->empty()) {
+        Nivel& n = pilha->back();
+        if (n.proxima < n.entradas.size()) {
+          GtkWidget* e = n.entradas[n.proxima++];
+          if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(e))) {
+            if (pilha->size() > 1)
+              faixas.push_back({rotulo(e), ""});
+            gtk_menu_shell_select_item(GTK_MENU_SHELL(n.menu), e);
+            g_signal_emit_by_name(n.menu, "move-current", GTK_MENU_DIR_CHILD);
+            *esperado = sub;
+            return false;
+          }
+          const std::string t = rotulo(e);
+          if (!escolhida.empty() && t == escolhida) {
+            lido = true;
+            gtk_menu_shell_activate_item(GTK_MENU_SHELL(n.menu), e, TRUE);
+            return true;
+          }
+          tabelas.push_back(t + (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(e)) ? "*" : ""));
+          continue;
+        }
+        // A run read: its title goes with the first and last tables read under it.
+        if (pilha->size() > 2 && tabelas.size() > n.primeiraTabela) {
+          auto nome = [](std::string t) { return !t.empty() && t.back() == '*' ? t.substr(0, t.size() - 1) : t; };
+          for (auto f = faixas.rbegin(); f != faixas.rend(); ++f)
+            if (f->second.empty()) {
+              f->second = nome(tabelas[n.primeiraTabela]) + " … " + nome(tabelas.back());
+              break;
+            }
+        }
+        pilha->pop_back();
+      }
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+      lido = true;
+      return true;
+    });
+  }
+};
+
+// The tables' submenu as the user sees it (the entries GTK shows once the submenu and its runs
+// open, in their order) is the project's list of tables: a table added, renamed and removed
+// between two popups is there as it is, with the object's table marked; and a table chosen in
+// it becomes the object's. So with the project's few tables, shown as entries of the submenu
+// itself, and with more than one level of the menu holds, shown in runs of consecutive tables,
+// no level holding more than that.
 TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
 {
   abreProjeto();
@@ -216,48 +363,17 @@ TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
   anuncia(r);
   vista->mostra();
   defineContextoPopup(vista);
-  // The entries of the submenu as GTK shows it once the user is on "Luts 1D" (its menu filled as
-  // it opens), read from its GTK menu; a checked one with "*".
   const auto vistas = [&]() {
-    std::vector<std::string> d;
-    bool selecionado = false, lido = false;
-    keltest::answerLater("tables submenu", [&]() {
-      GtkWidget* menu = raio()->getMenu() ? kelgtkWidget(raio()->getMenu()) : nullptr;
-      if (!menu || !gtk_widget_get_mapped(menu))
-        return false;
-      KelElement* sub = nullptr;
-      for (KelElement* c = raio()->getMenu()->firstChild; c && !sub; c = c->nextSibling)
-        if (c->className == KEL_CLASS_SUBMENU && str(KelGetAttribute(c, "TITLE")) == "Luts 1D")
-          sub = c;
-      GtkWidget* item = sub ? kelgtkWidget(sub) : nullptr;
-      GtkWidget* tabelas = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
-      if (!tabelas)
-        return false;
-      if (!selecionado) {
-        // The pointer on the entry: GTK opens its submenu.
-        gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
-        selecionado = true;
-      }
-      if (!gtk_widget_get_mapped(tabelas))
-        return false;
-      GList* filhos = gtk_container_get_children(GTK_CONTAINER(tabelas));
-      for (GList* l = filhos; l; l = l->next) {
-        GtkWidget* rotulo = gtk_bin_get_child(GTK_BIN(l->data));
-        std::string t = GTK_IS_LABEL(rotulo) ? gtk_label_get_text(GTK_LABEL(rotulo)) : "?";
-        if (!gtk_widget_get_mapped(GTK_WIDGET(l->data)))
-          t += " (not shown)";
-        if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(l->data)))
-          t += "*";
-        d.push_back(t);
-      }
-      g_list_free(filhos);
-      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-      lido = true;
-      return true;
-    });
+    PasseioDasTabelas p;
+    p.caminha(raio);
     raio()->mostraPopupObjeto(r);
-    EXPECT_TRUE(lido);
-    return d;
+    EXPECT_TRUE(p.lido);
+    for (size_t n : p.niveis)
+      EXPECT_LE(n, static_cast<size_t>(FaixasDoMenu::MAXIMO));
+    // Every run is titled with its first and last tables.
+    for (const auto& f : p.faixas)
+      EXPECT_EQ(f.first, f.second);
+    return p;
   };
   const auto doProjeto = [&]() {
     std::vector<std::string> d;
@@ -271,25 +387,47 @@ TEST_F(PopupTest, OSubmenuDeTabelasSegueOProjeto)
     return std::find(v.begin(), v.end(), t) != v.end();
   };
 
-  const std::vector<std::string> antes = vistas();
-  ASSERT_EQ(antes, doProjeto());
-  Lut1D* nova = novaLut1D("tabela_nova");
-  projeto->adicionaLut1D(nova);
-  const std::vector<std::string> comNova = vistas();
-  EXPECT_EQ(comNova, doProjeto());
-  ASSERT_EQ(comNova.size(), antes.size() + 1);
-  EXPECT_EQ(comNova.back(), "tabela_nova");
+  // The project's own tables; then over two levels' worth, in runs.
+  for (const int alem : {0, 2 * FaixasDoMenu::MAXIMO + 7}) {
+    SCOPED_TRACE(alem);
+    for (int i = 0; i < alem; ++i)
+      projeto->adicionaLut1D(novaLut1D("tabela_" + std::to_string(i)));
+    const PasseioDasTabelas antes = vistas();
+    ASSERT_EQ(antes.tabelas, doProjeto());
+    EXPECT_EQ(antes.faixas.empty(), alem == 0);
+    Lut1D* nova = novaLut1D("tabela_nova");
+    projeto->adicionaLut1D(nova);
+    const std::vector<std::string> comNova = vistas().tabelas;
+    EXPECT_EQ(comNova, doProjeto());
+    ASSERT_EQ(comNova.size(), antes.tabelas.size() + 1);
+    EXPECT_EQ(comNova.back(), "tabela_nova");
 
-  nova->setNome("tabela_renomeada");
-  const std::vector<std::string> renomeada = vistas();
-  EXPECT_EQ(renomeada, doProjeto());
-  EXPECT_TRUE(tem(renomeada, "tabela_renomeada"));
-  EXPECT_FALSE(tem(renomeada, "tabela_nova"));
+    nova->setNome("tabela_renomeada");
+    const PasseioDasTabelas renomeada = vistas();
+    EXPECT_EQ(renomeada.tabelas, doProjeto());
+    EXPECT_TRUE(tem(renomeada.tabelas, "tabela_renomeada"));
+    EXPECT_FALSE(tem(renomeada.tabelas, "tabela_nova"));
+    if (alem) {
+      const std::string ultima = renomeada.faixas.back().first;
+      EXPECT_EQ(ultima.substr(ultima.rfind(' ') + 1), "tabela_renomeada");
+    }
 
-  projeto->removeLut1D(nova);
-  const std::vector<std::string> depois = vistas();
-  EXPECT_EQ(depois, antes);
-  EXPECT_FALSE(tem(depois, "tabela_renomeada"));
+    projeto->removeLut1D(nova);
+    const std::vector<std::string> depois = vistas().tabelas;
+    EXPECT_EQ(depois, antes.tabelas);
+    EXPECT_FALSE(tem(depois, "tabela_renomeada"));
+
+    // A table chosen, in the last run when there are runs: the object's table is that one.
+    Item* escolhida = projeto->getLuts1D()->get(projeto->getLuts1D()->getNumero() - 2);
+    PasseioDasTabelas escolha;
+    escolha.escolhida = str(escolhida->getNome());
+    escolha.caminha(raio);
+    raio()->mostraPopupObjeto(r);
+    EXPECT_TRUE(escolha.lido);
+    EXPECT_EQ(r->getLut1D(), escolhida);
+    EXPECT_EQ(escolha.faixas.size(), alem ? 3u : 0u) << "the walk went through every run to the last";
+    r->setLut1D(daRaio);
+  }
 }
 
 // Within one popup, the tables' submenu opened, left (the pointer on another entry), and opened
