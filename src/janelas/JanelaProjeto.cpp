@@ -20,6 +20,7 @@
 #include "Objeto.h"
 #include "Processo.h"
 #include "Projeto.h"
+#include "Relogio.h"
 #include "VolumeUChar.h"
 #include "chamadasJanela.h"
 #include "escolheItemLista.h"
@@ -43,9 +44,12 @@
 #include "kel.h"
 #include "keltabs.h"
 #include "mensagem.h"
+#include "processos.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -140,6 +144,7 @@ JanelaProjeto::~JanelaProjeto()
   // A run started elsewhere (a volume being saved, a horizon tracked) may still have its report
   // to this window pending.
   JanelaProcesso::largaDono(this);
+  processos_remove_tarefa(tarefaDasListas, this);
   KelDestroy(menu);
   KelDestroy(dialogo);
   delete janelaLut1D;
@@ -294,25 +299,19 @@ void JanelaProjeto::atualizaTitulo(const char* eixo)
 
 void JanelaProjeto::preencheLista(KelElement* lista, const Lista* itens)
 {
-  const int n = itens ? itens->getNumero() : 0;
+  preencheInicio(lista, itens, itens ? itens->getNumero() : 0);
+}
+
+void JanelaProjeto::preencheInicio(KelElement* lista, const Lista* itens, int linhas)
+{
+  const int n = std::max(0, std::min(linhas, itens ? itens->getNumero() : 0));
   // The lists are refilled after every notice: the chosen line stays chosen (the Fatias page
   // steps the slice chosen on it).
   const int escolhida = KelGetInt(lista, "VALUE");
-  char chave[16];
-  // Only the lines whose text changes are written: the toolkit takes a line written out of the
-  // list and puts it back, and a page of thousands of objects is refilled after every notice. The
-  // list's own record of each line is its text as last written here (every line of these lists is
-  // written here), so it tells which lines change.
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(chave, sizeof chave, "%d", i + 1);
-    Item* item = itens->get(i);
-    const char* nome = item ? item->getNome() : "";
-    const char* atual = KelGetAttribute(lista, chave);
-    if (!atual || std::strcmp(atual, nome) != 0)
-      KelStoreAttribute(lista, chave, nome);
-  }
+  escreveLinhas(lista, itens, 0, n);
   // The lines after the last go, and the record of every one of them with them: a record left
   // behind would pass for a line the list still shows once it grows again.
+  char chave[16];
   std::snprintf(chave, sizeof chave, "%d", n + 1);
   KelSetAttribute(lista, chave, nullptr);
   for (int k = n + 2;; ++k) {
@@ -325,6 +324,45 @@ void JanelaProjeto::preencheLista(KelElement* lista, const Lista* itens)
     std::snprintf(chave, sizeof chave, "%d", escolhida);
     KelSetAttribute(lista, "VALUE", chave);
   }
+}
+
+void JanelaProjeto::escreveLinhas(KelElement* lista, const Lista* itens, int de, int ate)
+{
+  char chave[16];
+  // Only the lines whose text changes are written: the toolkit takes a line written out of the
+  // list and puts it back, and a page of thousands of objects is refilled after every notice. The
+  // list's own record of each line is its text as last written here (every line of these lists is
+  // written here), so it tells which lines change.
+  for (int i = de; i < ate; ++i) {
+    std::snprintf(chave, sizeof chave, "%d", i + 1);
+    Item* item = itens->get(i);
+    const char* nome = item ? item->getNome() : "";
+    const char* atual = KelGetAttribute(lista, chave);
+    if (!atual || std::strcmp(atual, nome) != 0)
+      KelStoreAttribute(lista, chave, nome);
+  }
+}
+
+int JanelaProjeto::linhasDaLista(KelElement* lista)
+{
+  // Every line has its record and the records run from 1 without a gap (the lines are written
+  // in order and taken out from the end or by REMOVEITEM, which moves the records up): the last
+  // one is found in a number of look-ups that grows with the logarithm of the lines.
+  auto tem = [lista](int linha) {
+    char chave[16];
+    std::snprintf(chave, sizeof chave, "%d", linha);
+    return KelGetAttribute(lista, chave) != nullptr;
+  };
+  int com = 0, sem = 1;
+  while (tem(sem)) {
+    com = sem;
+    sem *= 2;
+  }
+  while (sem - com > 1) {
+    const int meio = com + (sem - com) / 2;
+    (tem(meio) ? com : sem) = meio;
+  }
+  return com;
 }
 
 Item* JanelaProjeto::itemSelecionado(KelElement* lista, const Lista* itens)
@@ -407,12 +445,56 @@ void JanelaProjeto::atualizaAbaProjeto()
   vista->adicionaDados(dados);
 }
 
+namespace {
+
+// The lines one pass of the loop adds to the lists: a project of thousands of objects fills its
+// pages over many passes, the window answering between them.
+const int LINHAS_POR_PASSO = 256;
+
+} // namespace
+
 void JanelaProjeto::atualizaListas()
 {
+  // What a list shows is brought in line at once (a look at each line, one written only where it
+  // differs); what it lacks comes LINHAS_POR_PASSO lines a pass.
   for (const std::unique_ptr<AbaDoProjeto>& a : paginas)
-    a->preenche();
+    a->refazMostradas();
+  // Without a place in the scheduler's table the lists are filled whole now.
+  if (completaListas(LINHAS_POR_PASSO) &&
+      !(enchendo = processos_adiciona_tarefa("listas do projeto", tarefaDasListas, this)))
+    completaListas(std::numeric_limits<int>::max());
   if (projeto && janelaVisualizacao)
     janelaVisualizacao->atualizaDados();
+}
+
+bool JanelaProjeto::completaListas(int maximo)
+{
+  bool faltam = false;
+  for (const std::unique_ptr<AbaDoProjeto>& a : paginas) {
+    maximo -= a->acrescentaLinhas(maximo);
+    faltam = faltam || a->faltamLinhas();
+  }
+  return faltam;
+}
+
+bool JanelaProjeto::listasIncompletas() const
+{
+  for (const std::unique_ptr<AbaDoProjeto>& a : paginas)
+    if (a->faltamLinhas())
+      return true;
+  return false;
+}
+
+int64_t JanelaProjeto::tarefaDasListas(void* janela)
+{
+  // Each pass reads the project as it is then: one closed or replaced meanwhile leaves nothing
+  // to add, and the lines the notices took out or added are counted again.
+  JanelaProjeto* j = static_cast<JanelaProjeto*>(janela);
+  if (j->completaListas(LINHAS_POR_PASSO))
+    return Relogio::agoraMs();
+  j->enchendo = false;
+  processos_remove_tarefa(tarefaDasListas, janela);
+  return Processo::SEM_PRAZO;
 }
 
 int JanelaProjeto::mudouAba(KelElement* novaAba)

@@ -26,6 +26,7 @@
 #include "Lista.h"
 #include "ServicosEditorLut.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,14 @@ public:
   KelElement* rotuloEixo(int indice);
   // The list element shows the names of the Lista's items (copies), in order.
   static void preencheLista(KelElement* lista, const Lista* itens);
+  // The same for the Lista's first items only (linhas of them, at most all): the lines after
+  // them taken out.
+  static void preencheInicio(KelElement* lista, const Lista* itens, int linhas);
+  // The lines de + 1 to ate written with the names of the Lista's items de to ate - 1, each only
+  // where its text differs.
+  static void escreveLinhas(KelElement* lista, const Lista* itens, int de, int ate);
+  // The number of lines a list filled by the calls above shows.
+  static int linhasDaLista(KelElement* lista);
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
   Item* itemSelecionado(KelElement* lista, const Lista* itens);
@@ -126,8 +135,15 @@ public:
   // Only the Projeto page's summary and the main view's copy of it (what a save changes: the
   // saved state), without refilling lists or rebuilding the scene.
   void atualizaResumo();
-  // The ten tab lists refilled from the open project (emptied without one).
+  // The ten tab lists brought in line with the open project (emptied without one): the lines
+  // they show at once, the lines they lack a pass of the loop at a time (a list shows the first
+  // objects of its kind meanwhile, the project's notices keeping it so), the first pass now.
   void atualizaListas();
+  // Whether a list still lacks lines for some of the project's objects.
+  bool listasIncompletas() const;
+  // Whether the lists are being filled a pass at a time: a list that lacks lines then gets them
+  // in its turn, rather than refilled whole at a change.
+  bool enchendoListas() const { return enchendo; }
   // The list of the page of a kind of item (an Item code) refilled from the project; a kind no
   // page lists changes nothing.
   void preencheListaDoTipo(int tipo);
@@ -251,6 +267,10 @@ protected:
   void redesenhaVisualizacao();
   // The about box's text, with the main view's OpenGL strings.
   std::string textoSobre();
+  // At most maximo lines added to the lists that lack some, in the pages' order; whether some
+  // list still lacks lines. The scheduler's idle task that calls it while they do.
+  bool completaListas(int maximo);
+  static int64_t tarefaDasListas(void* janela);
 
   char mensagem[TAMANHO_MENSAGEM];
   Projeto* projeto;
@@ -272,6 +292,8 @@ protected:
   JanelaVisualizacao* janelaVisualizacao;
   char mensagensErro[4][TAMANHO_TEXTO];
   KelElement* rotulosEixo[4];
+  // The lists are being filled by the scheduler's task (atualizaListas).
+  bool enchendo = false;
   // The window's other parts: the runs it starts, the "Projeto" menu's flows, the program's end.
   std::unique_ptr<Execucoes> execucoes;
   std::unique_ptr<FluxosDoProjeto> fluxos;

@@ -711,9 +711,23 @@ bool Projeto::guardaRecuperacao(std::string* mensagem) { return recuperacao->gua
 
 void Projeto::mantemRecuperacao()
 {
-  // Only right after the load: later the text may hold changes that were never saved.
-  if (recuperacao->mantem(carregadoDaPasta && !recuperado))
+  // Only right after the load: later the text may hold changes that were never saved. The saved
+  // state noted at the open serves once: later the folder may hold another save.
+  const CopiaDeRecuperacao::Base* base = baseNotada ? &baseDaAbertura : nullptr;
+  if (recuperacao->mantem(carregadoDaPasta && !recuperado, base))
     carregadoDaPasta = false;
+  baseNotada = false;
+}
+
+void Projeto::notaBaseDoSalvo(const CopiaDeRecuperacao::Base& base)
+{
+  baseDaAbertura = base;
+  baseNotada = true;
+}
+
+CopiaDeRecuperacao::Base Projeto::baseDoSalvo() const
+{
+  return baseNotada ? baseDaAbertura : CopiaDeRecuperacao::baseDoSalvo(getDiretorio(), getNome(), getPastaPresa());
 }
 
 void Projeto::desisteDaRecuperacao() { recuperacao->desiste(); }

@@ -260,6 +260,12 @@ public:
   // after the load has nothing unsaved, even where an object's text, written again, differs
   // from the file it was read from.
   void mantemRecuperacao();
+  // The saved state the folder holds (CopiaDeRecuperacao::baseDoSalvo, which reads every file of
+  // the save), noted by the open that read the project, off the window's loop, while it held the
+  // folder: the recovery copy's offer (baseDoSalvo) and the copy's first reference
+  // (mantemRecuperacao) take it from here. Without a note, baseDoSalvo reads the folder now.
+  void notaBaseDoSalvo(const CopiaDeRecuperacao::Base& base);
+  CopiaDeRecuperacao::Base baseDoSalvo() const;
   // The user gave the unsaved work up (the project closed or the program left without saving):
   // no copy is kept any more, and the project's copies are removed.
   void desisteDaRecuperacao();
@@ -353,6 +359,9 @@ private:
   // Loaded from the folder's files (not from a copy, not new): its text right after the load is
   // the saved state's, whatever the objects' texts look like when written again.
   bool carregadoDaPasta = false;
+  // The saved state noted by the open (notaBaseDoSalvo), until the recovery copy starts.
+  bool baseNotada = false;
+  CopiaDeRecuperacao::Base baseDaAbertura;
   GravacaoConjunto::Observador* observadorGravacao = nullptr;
   std::string avisosCarga;
   std::vector<EntradaDeixada> deixadas;

@@ -215,7 +215,7 @@ bool RecuperacaoDoProjeto::guarda(std::string* mensagem)
   return true;
 }
 
-bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
+bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo, const CopiaDeRecuperacao::Base* base)
 {
   const std::string diretorio = projeto.getDiretorio(), nome = projeto.getNome();
   if (projeto.isSomenteLeitura() || nome.empty() || (continua && !continua->isParada()))
@@ -223,7 +223,7 @@ bool RecuperacaoDoProjeto::mantem(bool textoDoSalvo)
   continua.reset(
       new CopiaContinua(diretorio, nome, [this] { return instantaneoPartilhado(); }, projeto.getPastaPresa()));
   CopiaContinua::Referencia referencia;
-  referencia.base = CopiaDeRecuperacao::baseDoSalvo(diretorio, nome, projeto.getPastaPresa());
+  referencia.base = base ? *base : CopiaDeRecuperacao::baseDoSalvo(diretorio, nome, projeto.getPastaPresa());
   // The large objects' texts are made now, within the wait of opening the project, rather than at
   // the first snapshot, where the window would stop for them: later snapshots reuse them. Just
   // loaded from the folder, the text is the saved state's: a later one equal to it is no change.

@@ -54,9 +54,10 @@ public:
   bool guarda(std::string* mensagem);
   void desiste();
   // See Projeto::mantemRecuperacao. textoDoSalvo: the project was just loaded from its folder, so
-  // its text now is the saved state's. False when nothing started (a read-only or unnamed
-  // project, a copy already kept).
-  bool mantem(bool textoDoSalvo);
+  // its text now is the saved state's. base: the saved state the folder holds, when already
+  // read (null: read now). False when nothing started (a read-only or unnamed project, a copy
+  // already kept).
+  bool mantem(bool textoDoSalvo, const CopiaDeRecuperacao::Base* base = nullptr);
   // After a save: what the copies held is saved now; the next ones continue this save.
   // base: the saved state (read by the save, off the window's loop).
   void salvo(const CopiaDeRecuperacao::Base& base);

@@ -355,6 +355,8 @@ TEST_F(CarregarVolumeTest, AEntregaSoEscreveAsLinhasQueMudam)
     horizontes.push_back(h);
   }
   janela->atualizaAbaProjeto();
+  // More lines than a pass of the loop writes: the pages are full once the loop has turned.
+  ASSERT_TRUE(stepUntil([&] { return !janela->listasIncompletas(); }));
   KelElement* listaHorizontes = janela->aba<AbaHorizontes>()->getLista();
   KelElement* listaVolumes = janela->aba<AbaVolumes>()->getLista();
   ASSERT_EQ(linhasDe(listaHorizontes).size(), 300u);

@@ -923,3 +923,183 @@ TEST_F(ObjectBrowserTest, PaginasAposMudancasUmaAUmaIguaisAoPreenchimentoTodo)
   for (int i = 0; i < projeto->getFatias()->getNumero(); ++i)
     EXPECT_EQ(static_cast<Fatia*>(projeto->getFatias()->get(i))->getVolume(), v);
 }
+
+namespace {
+
+// The names of a list of the project, in order.
+Linhas nomesDe(const Lista* lista)
+{
+  Linhas l;
+  for (int i = 0; i < lista->getNumero(); ++i)
+    l.push_back(lista->get(i)->getNome());
+  return l;
+}
+
+// The leaves' names of a branch of the browser, in order.
+Linhas folhasDoRamo(const KelTreeWrapper* ramo)
+{
+  Linhas l;
+  for (const KelLeafWrapper* f : ramo->_leaves)
+    l.push_back(str(f->_name));
+  return l;
+}
+
+} // namespace
+
+// A project of more objects than a pass of the loop writes into the pages (as "Abrir" of a large
+// project hands it over): right after the hand-over each page shows the first objects of its kind,
+// on screen as in its records; once the loop has turned, every page holds exactly the project's
+// objects, in order, and a chosen row reaches its object; the browser's folders hold them all from
+// the start. The same when, while the pages are being filled, objects are renamed, removed (by
+// their popup's "Remover") and added (handed over and announced), among the rows shown and beyond
+// them: at no moment does a page show an object that is gone. A project closed before its pages
+// are full leaves them empty, and the next one fills them in its turn.
+TEST_F(ObjectBrowserTest, PaginasDeUmProjetoGrandeEnchidasAosPoucos)
+{
+  const int N = 2000;
+  auto abreGrande = [&](const std::string& prefixo) {
+    char modelo[] = "/tmp/tarn_cena_XXXXXX";
+    diretorios.push_back(mkdtemp(modelo));
+    projeto = new Projeto("grande", diretorios.back().c_str(), "Tempo", gridProjeto());
+    for (int i = 0; i < N; ++i) {
+      Semente* s = new Semente(120 + i % 50, 20 + i % 20, 8.0f);
+      s->setNome((prefixo + " semente " + std::to_string(i)).c_str());
+      projeto->adicionaSemente(s);
+      Lut1D* l = new Lut1D(256);
+      l->setNome((prefixo + " tabela " + std::to_string(i)).c_str());
+      projeto->adicionaLut1D(l);
+    }
+    janela->instalaProjeto(projeto);
+    janela->atualizaAbaProjeto();
+  };
+  KelElement* listaSementes = janela->aba<AbaSementes>()->getLista();
+  KelElement* listaTabelas = janela->aba<AbaLuts1D>()->getLista();
+  auto semEscolha = [](Linhas l) {
+    l.pop_back();
+    return l;
+  };
+  // The page shows the first objects of the list, on screen as in its records: how many.
+  auto inicioMostrado = [&](KelElement* pagina, const Lista* itens) {
+    const Linhas tela = semEscolha(linhasNaTela(pagina));
+    EXPECT_EQ(tela, semEscolha(linhasDaLista(pagina)));
+    const Linhas todas = nomesDe(itens);
+    EXPECT_LE(tela.size(), todas.size());
+    const size_t n = std::min(tela.size(), todas.size());
+    EXPECT_EQ(tela, Linhas(todas.begin(), todas.begin() + static_cast<std::ptrdiff_t>(n)));
+    return tela.size();
+  };
+  auto paginasInteiras = [&] {
+    EXPECT_EQ(semEscolha(linhasNaTela(listaSementes)), nomesDe(projeto->getSementes()));
+    EXPECT_EQ(semEscolha(linhasDaLista(listaSementes)), nomesDe(projeto->getSementes()));
+    EXPECT_EQ(semEscolha(linhasNaTela(listaTabelas)), nomesDe(projeto->getLuts1D()));
+    EXPECT_EQ(semEscolha(linhasDaLista(listaTabelas)), nomesDe(projeto->getLuts1D()));
+  };
+  auto ramoDeDados = [&](const char* nome) -> KelTreeWrapper* {
+    for (KelTreeWrapper* r : browser()->getRaizDados()->_branches)
+      if (str(r->_name) == nome)
+        return r;
+    return nullptr;
+  };
+  auto browserInteiro = [&] {
+    Semente* umaSemente = static_cast<Semente*>(projeto->getSementes()->get(0));
+    EXPECT_EQ(folhasDoRamo(browser()->ramoDoObjeto(umaSemente)), nomesDe(projeto->getSementes()));
+    ASSERT_NE(ramoDeDados("Luts 1D"), nullptr);
+    EXPECT_EQ(folhasDoRamo(ramoDeDados("Luts 1D")), nomesDe(projeto->getLuts1D()));
+  };
+
+  // The main view on the screen, as the program shows it: its canvas's idle tasks turn the
+  // scheduler.
+  vista->mostra();
+  showAndWait(vista->getDialogo());
+  abreGrande("a");
+  EXPECT_TRUE(janela->listasIncompletas());
+  const size_t sementesNoInicio = inicioMostrado(listaSementes, projeto->getSementes());
+  const size_t tabelasNoInicio = inicioMostrado(listaTabelas, projeto->getLuts1D());
+  EXPECT_LT(sementesNoInicio + tabelasNoInicio, static_cast<size_t>(2 * N)) << "the pages are filled over passes";
+  browserInteiro();
+  ASSERT_TRUE(stepUntil([&] { return !janela->listasIncompletas(); }, 30));
+  paginasInteiras();
+  // A row chosen on the page reaches the object the project holds at that place.
+  KelSetAttribute(listaSementes, "VALUE", "450");
+  EXPECT_EQ(janela->itemSelecionado(listaSementes, projeto->getSementes()), projeto->getSementes()->get(449));
+  EXPECT_STREQ(janela->itemSelecionado(listaSementes, projeto->getSementes())->getNome(), "a semente 449");
+
+  // Changes while the pages are being filled, each at a row shown and at one not shown yet.
+  janela->fechaProjetoAberto();
+  abreGrande("b");
+  ASSERT_TRUE(janela->listasIncompletas());
+  // The loop's idle passes, one at a time, until the seeds' page shows some of them.
+  for (int passo = 0; passo < 20 && linhasNaTela(listaSementes).size() < 5; ++passo)
+    processos_executa_tarefas();
+  const size_t mostradas = inicioMostrado(listaSementes, projeto->getSementes());
+  ASSERT_GT(mostradas, 3u);
+  ASSERT_LT(mostradas + 10, static_cast<size_t>(N));
+  const Lista* sementes = projeto->getSementes();
+  auto semente = [&](int i) { return static_cast<Semente*>(sementes->get(i)); };
+  Semente* chosen = semente(2);
+  KelSetAttribute(listaSementes, "VALUE", "3");
+  PopupDeRemocao popup;
+  const std::vector<std::pair<std::string, std::function<void()>>> mudancas = {
+      {"renomeada entre as mostradas",
+       [&] {
+         semente(1)->setNome("renomeada 1");
+         semente(1)->notificaObservadores(nullptr);
+       }},
+      {"renomeada adiante",
+       [&] {
+         semente(N - 5)->setNome("renomeada adiante");
+         semente(N - 5)->notificaObservadores(nullptr);
+       }},
+      {"removida entre as mostradas", [&] { popup.remove(vista, semente(0)); }},
+      {"removida adiante", [&] { popup.remove(vista, semente(N - 20)); }},
+      {"acrescentada",
+       [&] {
+         Semente* s = new Semente(130, 25, 4.0f);
+         s->setNome("nova");
+         projeto->adicionaSemente(s);
+         AvisoObjeto aviso(1, s);
+         projeto->notificaObservadores(&aviso);
+       }},
+      {"tabela entregue",
+       [&] {
+         Lut1D* l = new Lut1D(256);
+         l->setNome("tabela nova");
+         projeto->adicionaLut1D(l);
+         AvisoDados aviso(AvisoDados::CHEGOU, l);
+         projeto->notificaObservadores(&aviso);
+       }},
+  };
+  for (const auto& [nome, muda] : mudancas) {
+    SCOPED_TRACE(nome);
+    muda();
+    EXPECT_TRUE(janela->listasIncompletas());
+    inicioMostrado(listaSementes, projeto->getSementes());
+    inicioMostrado(listaTabelas, projeto->getLuts1D());
+    // A pass of the loop's idle tasks between two changes.
+    processos_executa_tarefas();
+  }
+  ASSERT_TRUE(stepUntil([&] { return !janela->listasIncompletas(); }, 30));
+  paginasInteiras();
+  browserInteiro();
+  EXPECT_EQ(semEscolha(linhasNaTela(listaSementes)).back(), "nova");
+  EXPECT_EQ(semEscolha(linhasNaTela(listaTabelas)).back(), "tabela nova");
+  // The row chosen before the removal above it stays on its seed.
+  EXPECT_EQ(janela->itemSelecionado(listaSementes, sementes), chosen);
+  EXPECT_EQ(linhasNaTela(listaSementes).back(), "escolhida " + std::to_string(sementes->indiceDe(chosen) + 1));
+
+  // Closed before its pages are full: they are emptied, and the passes that follow add nothing.
+  janela->fechaProjetoAberto();
+  abreGrande("c");
+  ASSERT_TRUE(janela->listasIncompletas());
+  janela->fechaProjetoAberto();
+  projeto = nullptr;
+  EXPECT_FALSE(janela->listasIncompletas());
+  processos_executa_tarefas();
+  EXPECT_EQ(linhasNaTela(listaSementes), (Linhas{"escolhida 0"}));
+  EXPECT_EQ(linhasDaLista(listaSementes), (Linhas{"escolhida 0"}));
+  EXPECT_EQ(linhasNaTela(listaTabelas), (Linhas{"escolhida 0"}));
+  abreGrande("d");
+  ASSERT_TRUE(stepUntil([&] { return !janela->listasIncompletas(); }, 30));
+  paginasInteiras();
+  browserInteiro();
+}

@@ -6,6 +6,7 @@
 #include "janela_visualizacao.h"
 #include "recusaRemocao.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -19,6 +20,31 @@ void AbaDoProjeto::preenche()
 {
   if (lista)
     JanelaProjeto::preencheLista(lista, itens());
+}
+
+void AbaDoProjeto::refazMostradas()
+{
+  if (lista)
+    JanelaProjeto::preencheInicio(lista, itens(), JanelaProjeto::linhasDaLista(lista));
+}
+
+int AbaDoProjeto::acrescentaLinhas(int maximo)
+{
+  const Lista* doProjeto = itens();
+  if (!lista || !doProjeto || maximo <= 0)
+    return 0;
+  const int linhas = JanelaProjeto::linhasDaLista(lista);
+  const int ate = std::min(doProjeto->getNumero(), linhas + maximo);
+  if (ate <= linhas)
+    return 0;
+  JanelaProjeto::escreveLinhas(lista, doProjeto, linhas, ate);
+  return ate - linhas;
+}
+
+bool AbaDoProjeto::faltamLinhas() const
+{
+  const Lista* doProjeto = itens();
+  return lista && doProjeto && JanelaProjeto::linhasDaLista(lista) < doProjeto->getNumero();
 }
 
 void AbaDoProjeto::mostraItem(Item* item, bool novo)
@@ -36,35 +62,34 @@ void AbaDoProjeto::mostraItem(Item* item, bool novo)
     }
   if (indice < 0)
     return;
-  // The list's record of each line is its text as last written (preencheLista): it tells
-  // whether the list shows the project's items up to this one, so that one line is enough.
-  char chave[16];
-  std::snprintf(chave, sizeof chave, "%d", indice + 1);
-  const char* atual = KelGetAttribute(lista, chave);
-  char seguinte[16];
-  std::snprintf(seguinte, sizeof seguinte, "%d", n + 1);
-  bool emDia = KelGetAttribute(lista, seguinte) == nullptr;
-  if (novo) {
-    char anterior[16];
-    std::snprintf(anterior, sizeof anterior, "%d", indice);
-    emDia = emDia && indice == n - 1 && atual == nullptr && (indice == 0 || KelGetAttribute(lista, anterior));
-  } else {
-    char ultima[16];
-    std::snprintf(ultima, sizeof ultima, "%d", n);
-    emDia = emDia && atual != nullptr && KelGetAttribute(lista, ultima) != nullptr;
-  }
-  if (!emDia) {
+  // The list shows the project's first items, one a line, as many as it has lines: all of them
+  // once filled, fewer while the window fills it (atualizaListas). The list's record of each line
+  // is its text as last written (preencheLista), so its lines are counted from the records. A
+  // list with more lines than the project had items before the change, or a new item that is not
+  // the last, is refilled.
+  const int linhas = JanelaProjeto::linhasDaLista(lista);
+  if (linhas > (novo ? n - 1 : n) || (novo && indice != n - 1)) {
     preenche();
     return;
   }
-  const char* nome = item->getNome();
-  if (atual && std::strcmp(atual, nome) == 0)
+  // An item the list does not reach yet gets its line as the filling reaches it; a list that
+  // lacks lines while none is being filled (an item added unannounced) is refilled.
+  if (indice > linhas || (!novo && indice == linhas)) {
+    if (!janelaProjeto.enchendoListas())
+      preenche();
     return;
+  }
+  char chave[16];
+  std::snprintf(chave, sizeof chave, "%d", indice + 1);
+  const char* nome = item->getNome();
   // A line added at the end changes no choice.
   if (novo) {
     KelStoreAttribute(lista, chave, nome);
     return;
   }
+  const char* atual = KelGetAttribute(lista, chave);
+  if (atual && std::strcmp(atual, nome) == 0)
+    return;
   // A line written anew loses its choice: the chosen line stays chosen.
   const int escolhida = KelGetInt(lista, "VALUE");
   KelStoreAttribute(lista, chave, nome);
@@ -82,33 +107,35 @@ bool AbaDoProjeto::retiraItens(const std::vector<Item*>& saindo)
   const Lista* doProjeto = itens();
   if (!lista || !doProjeto || saindo.empty())
     return false;
-  // The list shows as many lines as the project has items, each leaving item on its own line:
-  // then taking those lines out leaves the list as a refill would make it once they have gone.
+  // The list shows the project's first items, each on its own line (all of them, or fewer while
+  // it is being filled): taking out the lines of the leaving items among them leaves the list
+  // as it would be had they never been there; the lines of the others are still to come.
   const int n = doProjeto->getNumero();
+  const int linhas = JanelaProjeto::linhasDaLista(lista);
+  if (linhas > n || (linhas < n && !janelaProjeto.enchendoListas()))
+    return false;
   char chave[16];
-  std::snprintf(chave, sizeof chave, "%d", n + 1);
-  if (KelGetAttribute(lista, chave))
-    return false;
-  std::snprintf(chave, sizeof chave, "%d", n);
-  if (n == 0 || !KelGetAttribute(lista, chave))
-    return false;
   // The lines of the leaving items, found in one pass over the project's list.
   std::unordered_set<const Item*> procurados(saindo.begin(), saindo.end());
-  std::vector<int> linhas;
-  for (int i = 0; i < n && linhas.size() < procurados.size(); ++i) {
+  std::vector<int> linhasQueSaem;
+  size_t achados = 0;
+  for (int i = 0; i < n && achados < procurados.size(); ++i) {
     Item* item = doProjeto->get(i);
     if (!procurados.count(item))
+      continue;
+    ++achados;
+    if (i >= linhas)
       continue;
     std::snprintf(chave, sizeof chave, "%d", i + 1);
     const char* atual = KelGetAttribute(lista, chave);
     if (!atual || std::strcmp(atual, item->getNome()) != 0)
       return false;
-    linhas.push_back(i + 1);
+    linhasQueSaem.push_back(i + 1);
   }
-  if (linhas.size() != procurados.size())
+  if (achados != procurados.size())
     return false;
   // From the last line up: a line taken out moves only the lines after it.
-  for (auto l = linhas.rbegin(); l != linhas.rend(); ++l) {
+  for (auto l = linhasQueSaem.rbegin(); l != linhasQueSaem.rend(); ++l) {
     std::snprintf(chave, sizeof chave, "%d", *l);
     KelStoreAttribute(lista, "REMOVEITEM", chave);
   }

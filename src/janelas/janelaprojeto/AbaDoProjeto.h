@@ -41,12 +41,22 @@ public:
   // The page's list refilled from the open project's objects of its kind (emptied without a
   // project).
   virtual void preenche();
-  // Only the item's line brought in line with it (see JanelaProjeto::mostraItem); the list
-  // refilled when it does not show the project's list as it was before the change.
+  // The lines the list shows brought in line with the project's items at their places (each
+  // written only where its text differs), the lines beyond the project's list taken out; none
+  // added. Then the lines it lacks added at the end, at most maximo of them (the number added);
+  // whether it still lacks some. JanelaProjeto::atualizaListas fills the lists so, a pass of
+  // the loop at a time.
+  void refazMostradas();
+  int acrescentaLinhas(int maximo);
+  bool faltamLinhas() const;
+  // Only the item's line brought in line with it (see JanelaProjeto::mostraItem), when the list
+  // reaches it (a list being filled gets it in its turn); the list refilled when it does not
+  // show the first items of the project's list as it was before the change.
   void mostraItem(Item* item, bool novo);
   // The line of an item about to leave the project taken out alone (the lines after it move up,
-  // the chosen line stays on its item), when the list shows the project's list; else nothing,
-  // and false: the list is to be refilled once the item has gone.
+  // the chosen line stays on its item), when the list shows the first items of the project's
+  // list (an item it does not reach yet has no line to take out); else nothing, and false: the
+  // list is to be refilled once the item has gone.
   bool retiraItem(Item* item);
   // The same for items of the page's kind about to leave together: all their lines or none.
   bool retiraItens(const std::vector<Item*>& saindo);

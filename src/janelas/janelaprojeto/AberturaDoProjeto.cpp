@@ -68,6 +68,12 @@ void AberturaDoProjeto::le()
         leitura->preve(bytesDosTextosDaPasta(pasta));
       }
       projeto.reset(new Projeto(caminho.c_str(), senha.c_str(), acesso, Projeto::ATE_OS_VOLUMES));
+      // The saved state the recovery copy compares with and continues reads every file of the
+      // save again: here, off the loop, with the folder held against other writers since the
+      // read began. A read-only project keeps no copy.
+      if (!projeto->isSomenteLeitura())
+        projeto->notaBaseDoSalvo(
+            CopiaDeRecuperacao::baseDoSalvo(projeto->getDiretorio(), projeto->getNome(), projeto->getPastaPresa()));
     }
   } catch (...) {
     falha = std::current_exception();

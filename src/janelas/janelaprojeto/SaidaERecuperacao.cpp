@@ -179,8 +179,7 @@ void SaidaERecuperacao::ofereceRecuperacao(std::unique_ptr<Projeto> aberto, Conc
   // Only a copy taken from the save the folder holds now continues it: any other (taken before a
   // later save, of another folder's project of the same name, or that does not say) would put
   // its older state over the later save.
-  const CopiaDeRecuperacao::Base atual =
-      CopiaDeRecuperacao::baseDoSalvo(aberto->getDiretorio(), aberto->getNome(), presa);
+  const CopiaDeRecuperacao::Base atual = aberto->baseDoSalvo();
   CopiaDeRecuperacao* oferecida = nullptr;
   std::vector<CopiaDeRecuperacao*> deOutraBase;
   std::string recusadas;
