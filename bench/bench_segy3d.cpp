@@ -12,7 +12,7 @@
 // With --curtos it runs instead the scan of short traces: files of some 256 MB of traces of 1, 25,
 // 100 and 1000 IEEE samples (1 sample: 2^20 traces and more), each scanned at once on one thread
 // and on every core, and read through the page cache on every core, in turns (three, medians
-// printed): the rates, every core against one thread (goal: at least 1 x at every length), the
+// printed; the size and the turns can be set, see bytesCurtos and turnosCurtos): the rates, every core against one thread (goal: at least 1 x at every length), the
 // memory each scan added to the process's peak and that peak, and the every-core scan against the page-cache read of the same
 // file (goal: at most 1.5 x its time), with the load average.
 #include <benchmark/benchmark.h>
@@ -142,13 +142,28 @@ BENCHMARK(BM_VarreduraPassoAPasso)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 // ---- Short traces ----
 
 const int AMOSTRAS_CURTAS[] = {1, 25, 100, 1000};
-const int64_t BYTES_CURTOS = int64_t{1} << 28;
 const int CROSSLINES_CURTOS = 1024;
-const int TURNOS_CURTOS = 3;
+
+// The files' size: some 256 MB, or TARN_BENCH_SEGY3D_CURTOS_MB (4096 gives the 4 GB SEG-Y of
+// bench_quantizar at 1000 samples).
+int64_t bytesCurtos()
+{
+  const char* e = std::getenv("TARN_BENCH_SEGY3D_CURTOS_MB");
+  const long long mb = e != nullptr ? std::atoll(e) : 0;
+  return mb > 0 ? static_cast<int64_t>(mb) << 20 : int64_t{1} << 28;
+}
+
+// Turns of each length: 3, or TARN_BENCH_SEGY3D_CURTOS_TURNOS on a busy machine.
+int turnosCurtos()
+{
+  const char* e = std::getenv("TARN_BENCH_SEGY3D_CURTOS_TURNOS");
+  const int n = e != nullptr ? std::atoi(e) : 0;
+  return n > 0 ? n : 3;
+}
 
 int inlinesCurtos(int amostras)
 {
-  const int64_t tracos = BYTES_CURTOS / (240 + 4 * int64_t{amostras});
+  const int64_t tracos = bytesCurtos() / (240 + 4 * int64_t{amostras});
   return static_cast<int>(std::max<int64_t>(8, (tracos + CROSSLINES_CURTOS - 1) / CROSSLINES_CURTOS));
 }
 
@@ -223,7 +238,7 @@ int curtos()
   std::printf("varredura de geometria de tracos curtos, de uma vez, arquivos de ~%.0f MB lidos duas vezes antes; "
               "uma thread, todos os nucleos (%d) e a leitura do arquivo pelo cache de paginas em todos os nucleos, "
               "em %d turnos (medianas):\n",
-              BYTES_CURTOS / 1e6, nucleos, TURNOS_CURTOS);
+              bytesCurtos() / 1e6, nucleos, turnosCurtos());
   bool taxaOk = true, limiteOk = true;
   // TARN_BENCH_SEGY3D_CURTOS_AMOSTRAS=n runs that length alone.
   std::vector<int> comprimentos(std::begin(AMOSTRAS_CURTAS), std::end(AMOSTRAS_CURTAS));
@@ -236,7 +251,7 @@ int curtos()
     std::vector<double> uma, todos, cache, razao, limite;
     double memUma = 0, memTodos = 0, picoUma = 0, picoTodos = 0;
     bool certas = true;
-    for (int turno = 0; turno < TURNOS_CURTOS; ++turno) {
+    for (int turno = 0; turno < turnosCurtos(); ++turno) {
       const Varrida u = varreCurto(nome, amostras, 1);
       const Varrida t = varreCurto(nome, amostras, 0);
       const double c = segundosLeituraCache(nome, nucleos, SegY3D::BYTES_POR_PEDACO);
