@@ -661,7 +661,7 @@ void Projeto::salva()
   std::unique_ptr<SalvamentoPreparado> salvamento = prepara(TODOS_ESCRITOS);
   const std::atomic<bool> nuncaPara{false};
   salvamento->grava(nuncaPara);
-  concluiSalvamento(salvamento->getBase());
+  conclui(salvamento->getBase(), false);
 }
 
 std::unique_ptr<SalvamentoPreparado> Projeto::preparaSalvamento() { return prepara(DO_INSTANTANEO); }
@@ -699,11 +699,13 @@ std::unique_ptr<SalvamentoPreparado> Projeto::prepara(Textos textos)
                                                trava->getPasta());
 }
 
-void Projeto::concluiSalvamento(const CopiaDeRecuperacao::Base& base)
+void Projeto::concluiSalvamento(const CopiaDeRecuperacao::Base& base) { conclui(base, true); }
+
+void Projeto::conclui(const CopiaDeRecuperacao::Base& base, bool copiasAoFundo)
 {
   recuperado = false;
   carregadoDaPasta = false;
-  recuperacao->salvo(base);
+  recuperacao->salvo(base, copiasAoFundo);
 }
 
 void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }

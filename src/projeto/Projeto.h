@@ -230,7 +230,9 @@ public:
   // keep the texts they had, so that this half costs what changed since the last snapshot rather
   // than the project's size; the texts read from files and not yet found equal to what their
   // objects write are written again here (RecuperacaoDoProjeto::textosDoSalvamento). The files
-  // are byte for byte the ones salva writes, as long as every object tells of its changes.
+  // are byte for byte the ones salva writes, as long as every object tells of its changes. The
+  // recovery copies that concluiSalvamento lets go are removed by the copy's writer, off the
+  // loop (CopiaContinua::descarta); salva removes them itself.
   std::unique_ptr<SalvamentoPreparado> preparaSalvamento();
   void concluiSalvamento(const CopiaDeRecuperacao::Base& base);
   // Told after every step of a save that changes the folder (tests stop a save there); none by
@@ -311,6 +313,7 @@ private:
   // Where a save's texts come from: the snapshot, or every object written again.
   enum Textos { DO_INSTANTANEO, TODOS_ESCRITOS };
   std::unique_ptr<SalvamentoPreparado> prepara(Textos textos);
+  void conclui(const CopiaDeRecuperacao::Base& base, bool copiasAoFundo);
   void inicia();
   void carregaOuApaga(const char* caminho);
   // The first step of a load (see carrega): what it left to the second is kept in pendente.

@@ -308,10 +308,10 @@ void RecuperacaoDoProjeto::desiste()
   CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }
 
-void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base)
+void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base, bool aoFundo)
 {
   if (continua)
-    continua->descarta(base);
+    continua->descarta(base, aoFundo);
   else
     CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }

@@ -71,7 +71,8 @@ public:
   bool mantem(bool textoDoSalvo);
   // After a save: what the copies held is saved now; the next ones continue this save.
   // base: the saved state (read by the save, off the window's loop).
-  void salvo(const CopiaDeRecuperacao::Base& base);
+  // aoFundo: the copies removed off the caller's thread (CopiaContinua::descarta).
+  void salvo(const CopiaDeRecuperacao::Base& base, bool aoFundo = false);
   CopiaContinua* getCopiaContinua() const { return continua.get(); }
 
 private:
