@@ -212,3 +212,31 @@ TEST(SalvarDoInstantaneo, UmTextoLidoDiferenteDoQueOObjetoEscreveESalvoComoOObje
     EXPECT_EQ(menu.at("horizonte_005.ocq").find('\r'), std::string::npos);
   }
 }
+
+// The menu's save lets the recovery copy of the work it saved go off the loop: the copy's writer
+// removes it, and a change after the save is in the next copy it writes.
+TEST(SalvarDoInstantaneo, ACopiaDoQueFoiSalvoSaiDepoisDoSalvarDoMenu)
+{
+  const std::string pasta = pastaDoTesteLimpa("salvar_copia");
+  std::unique_ptr<Projeto> p(projetoEm(pasta));
+  p->salva();
+  p->mantemRecuperacao();
+  CopiaContinua* copia = p->getCopiaContinua();
+  ASSERT_NE(copia, nullptr);
+  const std::string caminho = CopiaDeRecuperacao::caminho(pasta, "campo");
+  auto esperaSementes = [&](int n) {
+    for (int i = 0; i < 600 && sementesDaCopia(caminho, "campo") != n; ++i)
+      usleep(50000);
+    return sementesDaCopia(caminho, "campo");
+  };
+  p->adicionaSemente(new Semente(1, 2, 4.0f));
+  copia->tira();
+  ASSERT_EQ(esperaSementes(2), 2) << copia->getEstado().erro;
+  int refeitos = -1;
+  salvaDoMenu(*p, &refeitos);
+  EXPECT_EQ(esperaSementes(-1), -1) << "the copy of the work saved is still there";
+  p->adicionaSemente(new Semente(2, 2, 4.0f));
+  copia->tira();
+  EXPECT_EQ(esperaSementes(3), 3) << copia->getEstado().erro;
+  p->desisteDaRecuperacao();
+}
