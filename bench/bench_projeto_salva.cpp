@@ -1,8 +1,9 @@
 // The save of a project of 10,000 objects (5,000 user 1D tables and 5,000 small horizons, one
 // file each, every file synced): Projeto::salva over the folder it saved before, as "Salvar" does
 // again and again, wall-clock time; and the menu's "Salvar" as the user waits for it, a change
-// made before each: the window's loop held while the texts are taken and when the save is handed
-// over (laco_ms), the files written and put in place on the save's thread meanwhile, the window
+// made before each and its recovery copy written: the window's loop held while the texts are taken
+// (textos_ms) and when the save is handed over, the copy removed (entrega_ms), both (laco_ms), the
+// files written and put in place on the save's thread meanwhile, the window
 // answering (fundo_ms), the whole as wall-clock time. And the recovery copy kept as the user works, in a session of
 // that project and of one with a horizon of a million nodes: the session's first snapshot (taken
 // as the project opens), the one the window's loop takes after each change, and the copy's
@@ -58,12 +59,21 @@ void BM_SalvarDoMenuDe10000Objetos(benchmark::State& estado)
   const std::string onde = pasta();
   std::unique_ptr<Projeto> p(projetoGrande(onde));
   p->salva();
-  double laco = 0.0, fundo = 0.0;
+  // The recovery copy kept as the user works, as in the program: its first snapshot, taken as the
+  // project opens, which the menu's save continues; and before each save the copy of the change
+  // written, which the save's hand-over removes.
+  p->mantemRecuperacao();
+  CopiaContinua* copia = p->getCopiaContinua();
+  double laco = 0.0, inicio = 0.0, fim = 0.0, fundo = 0.0;
   for (auto _ : estado) {
     estado.PauseTiming();
     p->adicionaSemente(new Semente(1, 1, 4.0f));
+    const uint64_t escritas = copia->getEstado().escritas;
+    copia->tira();
+    while (copia->getEstado().escritas == escritas && copia->getEstado().erro.empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     estado.ResumeTiming();
-    const Relogio::time_point inicio = Relogio::now();
+    const Relogio::time_point comeco = Relogio::now();
     std::unique_ptr<SalvamentoPreparado> salvamento = p->preparaSalvamento();
     const Relogio::time_point tomados = Relogio::now();
     const std::atomic<bool> nuncaPara{false};
@@ -71,11 +81,17 @@ void BM_SalvarDoMenuDe10000Objetos(benchmark::State& estado)
     escrita.join();
     const Relogio::time_point gravados = Relogio::now();
     p->concluiSalvamento(salvamento->getBase());
-    laco += ms(tomados - inicio) + ms(Relogio::now() - gravados);
+    const Relogio::time_point entregue = Relogio::now();
+    inicio += ms(tomados - comeco);
+    fim += ms(entregue - gravados);
+    laco += ms(tomados - comeco) + ms(entregue - gravados);
     fundo += ms(gravados - tomados);
   }
+  p->desisteDaRecuperacao();
   const double n = static_cast<double>(estado.iterations());
   estado.counters["laco_ms"] = laco / n;
+  estado.counters["textos_ms"] = inicio / n;
+  estado.counters["entrega_ms"] = fim / n;
   estado.counters["fundo_ms"] = fundo / n;
 }
 BENCHMARK(BM_SalvarDoMenuDe10000Objetos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -146,16 +146,24 @@ void CopiaContinua::tira()
   // A waiting snapshot that the writer has not taken yet is replaced (and freed on its thread).
   std::swap(pendente, arquivos);
   ++geracao;
-  if (!escritor.joinable()) {
-    try {
-      escritor = std::thread(&CopiaContinua::trabalha, this);
-    } catch (const std::system_error& e) {
-      estado.erro = std::string("A copia de recuperacao nao pode ser gravada: ") + e.what();
-      pendente.reset();
-      return;
-    }
+  if (!iniciaEscritor()) {
+    pendente.reset();
+    return;
   }
   sinal.notify_one();
+}
+
+bool CopiaContinua::iniciaEscritor()
+{
+  if (escritor.joinable())
+    return true;
+  try {
+    escritor = std::thread(&CopiaContinua::trabalha, this);
+  } catch (const std::system_error& e) {
+    estado.erro = std::string("A copia de recuperacao nao pode ser gravada: ") + e.what();
+    return false;
+  }
+  return true;
 }
 
 void CopiaContinua::trabalha()
@@ -165,11 +173,24 @@ void CopiaContinua::trabalha()
   pthread_setname_np(pthread_self(), "tarn-copia");
   std::unique_lock<std::mutex> l(trava);
   for (;;) {
-    sinal.wait(l, [this] { return fim || pendente != nullptr; });
+    sinal.wait(l, [this] { return fim || pendente != nullptr || removePendente; });
     if (fim) {
       terminou = true;
       terminado.notify_all();
       return;
+    }
+    if (removePendente) {
+      // A save's: before any snapshot handed over after it is written.
+      removePendente = false;
+      l.unlock();
+      {
+        std::lock_guard<std::mutex> n(travaNome);
+        // An end meanwhile writes its own copy under this lock: nothing of it is removed.
+        if (!fim && pastaPresa >= 0)
+          removeCopias(pasta, nome, pastaPresa);
+      }
+      l.lock();
+      continue;
     }
     Instantaneo arquivos = std::move(pendente);
     const Referencia r = referencia;
@@ -262,7 +283,7 @@ CopiaContinua::Referencia CopiaContinua::getReferencia() const
   return referencia;
 }
 
-void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
+void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base, bool aoFundo)
 {
   {
     std::lock_guard<std::mutex> l(trava);
@@ -276,6 +297,12 @@ void CopiaContinua::descarta(const CopiaDeRecuperacao::Base& base)
     estado.onde.clear();
     semLugar.clear();
     avisada = false;
+    if (aoFundo && !parada && iniciaEscritor()) {
+      removePendente = true;
+      sinal.notify_one();
+      return;
+    }
+    removePendente = false;
   }
   std::lock_guard<std::mutex> n(travaNome);
   if (pastaPresa >= 0)
@@ -299,15 +326,27 @@ void CopiaContinua::interrompe()
     fim = true;
     corte = geracao;
     pendente.reset();
+    removePendente = false;
   }
   sinal.notify_all();
 }
 
 void CopiaContinua::para()
 {
+  bool remove;
+  {
+    std::lock_guard<std::mutex> l(trava);
+    // Not after an end's interrompe: the end's copy may be there by now.
+    remove = removePendente && !parada;
+  }
   interrompe();
   if (escritor.joinable())
     escritor.join();
+  if (remove) {
+    std::lock_guard<std::mutex> n(travaNome);
+    if (pastaPresa >= 0)
+      removeCopias(pasta, nome, pastaPresa);
+  }
 }
 
 bool CopiaContinua::guardaUltima(const Arquivos& arquivos, std::string* onde, std::string* erro)

@@ -77,8 +77,12 @@ public:
   void setReferencia(const Referencia& r);
   Referencia getReferencia() const;
   // After a save, of which base is the saved state: the writings under way dropped (none lands
-  // after), the copies removed, and the next ones taken from that save.
-  void descarta(const CopiaDeRecuperacao::Base& base);
+  // after), the copies removed, and the next ones taken from that save. aoFundo: the copies are
+  // removed by the writer's thread, before any writing it takes next, rather than here (reading a
+  // copy to be sure it is the project's, and syncing the folder, would hold the window's loop);
+  // an end of the program before then (interrompe) leaves them to the end's own copy, which
+  // replaces them or, with nothing unsaved, removes them.
+  void descarta(const CopiaDeRecuperacao::Base& base, bool aoFundo = false);
   // The user gave the unsaved work up: no copy is kept any more, and those there are removed.
   void desiste();
   // The writer stopped (a writing under way dropped, its temporary gone) and its thread joined;
@@ -135,6 +139,8 @@ public:
 private:
   static int64_t tarefa(void* dados);
   void trabalha();
+  // The writer's thread started when it is not running (under trava); false when it cannot be.
+  bool iniciaEscritor();
   // On the loop's thread: the user told, once, that the last writing found no place for the copy
   // (another user's files, or a folder that cannot be written, both beside the project and in the
   // state folder). Told again only after a copy was kept since.
@@ -152,6 +158,8 @@ private:
   mutable std::mutex trava;
   std::condition_variable sinal;
   Instantaneo pendente;
+  // A save's removal of the copies left to the writer (descarta aoFundo), not yet made.
+  bool removePendente = false;
   Referencia referencia;
   uint64_t geracao = 0; // of the last snapshot handed over
   // Read by the writing under way without the lock.

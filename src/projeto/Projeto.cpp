@@ -25,6 +25,7 @@
 #include "LutsPadrao.h"
 #include "Objeto.h"
 #include "PastaDoProjeto.h"
+#include "PedacosDoInstantaneo.h"
 #include "Poco.h"
 #include "Poligonal.h"
 #include "Probe.h"
@@ -657,13 +658,15 @@ void Projeto::descartaVolumesSemArquivo()
 
 void Projeto::salva()
 {
-  std::unique_ptr<SalvamentoPreparado> salvamento = preparaSalvamento();
+  std::unique_ptr<SalvamentoPreparado> salvamento = prepara(TODOS_ESCRITOS);
   const std::atomic<bool> nuncaPara{false};
   salvamento->grava(nuncaPara);
-  concluiSalvamento(salvamento->getBase());
+  conclui(salvamento->getBase(), false);
 }
 
-std::unique_ptr<SalvamentoPreparado> Projeto::preparaSalvamento()
+std::unique_ptr<SalvamentoPreparado> Projeto::preparaSalvamento() { return prepara(DO_INSTANTANEO); }
+
+std::unique_ptr<SalvamentoPreparado> Projeto::prepara(Textos textos)
 {
   const std::string pasta = diretorio;
   const std::string base = nome;
@@ -677,26 +680,32 @@ std::unique_ptr<SalvamentoPreparado> Projeto::preparaSalvamento()
   PastaDoProjeto::verificaCaminhos(arquivos);
   travaPasta(caminhoProjeto, "\nO projeto não foi gravado.");
   descartaVolumesSemArquivo();
-  // Every text made again from the objects, none taken from the recovery copy's snapshot: a
-  // save never depends on the objects having told of their changes.
-  DestinoMemoria textos;
-  EscritaDoProjeto::escreve(*this, textos);
+  std::shared_ptr<const PedacosDoInstantaneo> arquivos;
+  if (textos == DO_INSTANTANEO) {
+    arquivos = recuperacao->textosDoSalvamento();
+  } else {
+    DestinoMemoria memoria;
+    EscritaDoProjeto::escreve(*this, memoria);
+    arquivos = std::make_shared<const PedacosDoInstantaneo>(std::move(memoria.escritos));
+  }
   std::vector<std::string> mantidos;
   for (const EntradaDeixada& d : deixadas)
     mantidos.push_back(d.arquivo);
   // Without a lock another writer may be at work here: its temporaries are not ours to discard.
   // The files go into the folder held since the project was opened (or since the lock was
   // tried): whatever was put at its path since, a swapped folder or a link, is not written.
-  return std::make_unique<SalvamentoPreparado>(pasta, base, std::move(textos.escritos), std::move(mantidos),
+  return std::make_unique<SalvamentoPreparado>(pasta, base, std::move(arquivos), std::move(mantidos),
                                                trava->getEstado() == TravaProjeto::OBTIDA, observadorGravacao,
                                                trava->getPasta());
 }
 
-void Projeto::concluiSalvamento(const CopiaDeRecuperacao::Base& base)
+void Projeto::concluiSalvamento(const CopiaDeRecuperacao::Base& base) { conclui(base, true); }
+
+void Projeto::conclui(const CopiaDeRecuperacao::Base& base, bool copiasAoFundo)
 {
   recuperado = false;
   carregadoDaPasta = false;
-  recuperacao->salvo(base);
+  recuperacao->salvo(base, copiasAoFundo);
 }
 
 void Projeto::setObservadorGravacao(GravacaoConjunto::Observador* o) { observadorGravacao = o; }
@@ -822,6 +831,8 @@ void Projeto::iniciaCarga(const char* caminho)
     conecta();
   LeituraDoProjeto::leEixoX(f, eixoX);
   p.leitura.leDados(f, &avisosCarga);
+  // Here, off the loop, rather than at the first save on it.
+  recuperacao->confereLidos();
 }
 
 void Projeto::concluiCarga()

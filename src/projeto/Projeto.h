@@ -134,7 +134,9 @@ public:
   void deixaDeFora(const EntradaDeixada& entrada) override;
   // The text an object of the load under way was just read from (LeituraDoProjeto): the recovery
   // copy's first snapshot takes it as the object's text rather than write the object again, unless
-  // the object told of a change since. Kept only for a project opened for writing.
+  // the object told of a change since; once the load's first step has built its objects, the texts
+  // equal to what they write are a save's too (RecuperacaoDoProjeto::confereLidos). Kept only for
+  // a project opened for writing.
   void textoLido(Item* objeto, std::shared_ptr<const std::string> texto) override;
 
   // The lists, to read: they change only through the operations below, each of which tells the
@@ -216,12 +218,21 @@ public:
   // with the path and leaves the previous project in place. Refused before anything is touched
   // (ExcecaoBase with the reason): a read-only project, a folder another writer holds, a volume
   // file whose path the project file could not give back (motivoCaminhoRecusado), a folder or
-  // name beyond the system's limits (problemaDeLimite).
+  // name beyond the system's limits (problemaDeLimite). Every object is written again: this save
+  // does not depend on the objects having told of their changes (the files are the reference
+  // the menu's save, below, is held to).
   void salva();
-  // The same in two halves (see SalvamentoPreparado): the refusals, the volumes without a file
-  // dropped and every file's text taken, here, on the thread that owns the project; the caller
-  // then writes them (SalvamentoPreparado::grava, from any thread, the project alive) and, once
-  // they are in place, tells the project with the saved state's base (concluiSalvamento).
+  // The menu's save in two halves (see SalvamentoPreparado): the refusals, the volumes without a
+  // file dropped and every file's text taken, here, on the thread that owns the project; the
+  // caller then writes them (SalvamentoPreparado::grava, from any thread, the project alive) and,
+  // once they are in place, tells the project with the saved state's base (concluiSalvamento).
+  // The texts are the recovery copy's snapshot (instantaneo), whose objects that told of no change
+  // keep the texts they had, so that this half costs what changed since the last snapshot rather
+  // than the project's size; the texts read from files and not yet found equal to what their
+  // objects write are written again here (RecuperacaoDoProjeto::textosDoSalvamento). The files
+  // are byte for byte the ones salva writes, as long as every object tells of its changes. The
+  // recovery copies that concluiSalvamento lets go are removed by the copy's writer, off the
+  // loop (CopiaContinua::descarta); salva removes them itself.
   std::unique_ptr<SalvamentoPreparado> preparaSalvamento();
   void concluiSalvamento(const CopiaDeRecuperacao::Base& base);
   // Told after every step of a save that changes the folder (tests stop a save there); none by
@@ -279,7 +290,8 @@ public:
   // copied. Throws ExcecaoMemoriaInsuficiente.
   std::vector<CopiaDeRecuperacao::Pedaco> instantaneo();
   // How many objects' texts the last snapshot wrote again (the volume files, taken every time,
-  // apart): for tests and benches.
+  // apart), with those a menu's save took after it wrote again (preparaSalvamento): for tests and
+  // benches.
   int getTextosRefeitos() const;
   // Lets the folder's lock go (its file removed) before the project is gone: the end of a
   // process that keeps its objects to the last.
@@ -304,6 +316,10 @@ public:
   static std::string motivoCaminhoRecusado(const std::string& caminho);
 
 private:
+  // Where a save's texts come from: the snapshot, or every object written again.
+  enum Textos { DO_INSTANTANEO, TODOS_ESCRITOS };
+  std::unique_ptr<SalvamentoPreparado> prepara(Textos textos);
+  void conclui(const CopiaDeRecuperacao::Base& base, bool copiasAoFundo);
   void inicia();
   void carregaOuApaga(const char* caminho);
   // The first step of a load (see carrega): what it left to the second is kept in pendente.

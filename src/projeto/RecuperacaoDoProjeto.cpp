@@ -8,7 +8,9 @@
 #include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
 #include "Item.h"
+#include "LeituraAcompanhada.h"
 #include "Lista.h"
+#include "LocalidadeC.h"
 #include "MarcaDoTexto.h"
 #include "MudancasDoTexto.h"
 #include "PedacosDoInstantaneo.h"
@@ -19,6 +21,19 @@
 #include <iterator>
 #include <new>
 #include <utility>
+
+namespace {
+
+// What the object's imprime writes now, as a save writes it (numbers in the "C" locale).
+std::shared_ptr<const std::string> textoEscrito(Item* objeto)
+{
+  LocalidadeC localidade;
+  DestinoMemoria solo;
+  solo.objeto(std::string(), objeto);
+  return solo.escritos.back().texto;
+}
+
+} // namespace
 
 RecuperacaoDoProjeto::RecuperacaoDoProjeto(ConteudoDoProjeto& projeto)
     : projeto(projeto), textos(new TextosDosObjetos), mudancas(new MudancasDoTexto)
@@ -48,6 +63,7 @@ void RecuperacaoDoProjeto::textoLido(Item* objeto, std::shared_ptr<const std::st
   objeto->marcaDoTexto(marca);
   t.marcado = false;
   t.bytes = std::move(texto);
+  t.lido = true;
   t.vigiado = objeto->getTipo() == Item::ARQUIVO_VOLUMETRICO;
   textos->textos[objeto] = std::move(t);
   if (seguidos.insert(objeto).second)
@@ -111,6 +127,7 @@ bool RecuperacaoDoProjeto::refazObjetos(const std::vector<const Item*>& mudados)
     ++textos->refeitos;
     t.marca = marca.get();
     t.marcado = marcado;
+    t.lido = false;
     if (solo.escritos.back().conteudo() == *t.bytes)
       return;
     t.bytes = solo.escritos.back().texto;
@@ -166,6 +183,47 @@ void RecuperacaoDoProjeto::refazTudo(const std::vector<const Item*>& mudados)
     if (t.second.vigiado)
       vigiados.push_back(t.first);
   ultimo = std::make_shared<const PedacosDoInstantaneo>(std::move(memoria.escritos));
+}
+
+void RecuperacaoDoProjeto::confereLidos()
+{
+  const LeituraAcompanhada* leitura = LeituraAcompanhada::vigente();
+  try {
+    for (auto& par : textos->textos) {
+      if (leitura != nullptr && leitura->parada())
+        return;
+      TextosDosObjetos::Texto& t = par.second;
+      if (t.lido && *textoEscrito(t.objeto) == *t.bytes)
+        t.lido = false;
+    }
+  } catch (const ExcecaoBase&) {
+    // Left as read: each save writes them again.
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+std::shared_ptr<const PedacosDoInstantaneo> RecuperacaoDoProjeto::textosDoSalvamento()
+{
+  const std::shared_ptr<const PedacosDoInstantaneo> instantaneo = instantaneoPartilhado();
+  std::shared_ptr<PedacosDoInstantaneo> salvo;
+  for (auto& par : textos->textos) {
+    TextosDosObjetos::Texto& t = par.second;
+    if (!t.lido)
+      continue;
+    std::shared_ptr<const std::string> escrito = textoEscrito(t.objeto);
+    ++textos->refeitos;
+    if (*escrito == *t.bytes) {
+      t.lido = false;
+      continue;
+    }
+    // The snapshot's blocks shared: only those of these files are copied.
+    if (!salvo)
+      salvo = std::make_shared<PedacosDoInstantaneo>(*instantaneo);
+    salvo->trocaTexto(t.indice, std::move(escrito));
+  }
+  if (salvo)
+    return salvo;
+  return instantaneo;
 }
 
 int RecuperacaoDoProjeto::getRefeitos() const
@@ -250,10 +308,10 @@ void RecuperacaoDoProjeto::desiste()
   CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }
 
-void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base)
+void RecuperacaoDoProjeto::salvo(const CopiaDeRecuperacao::Base& base, bool aoFundo)
 {
   if (continua)
-    continua->descarta(base);
+    continua->descarta(base, aoFundo);
   else
     CopiaContinua::removeCopias(projeto.getDiretorio(), projeto.getNome(), projeto.getPastaPresa());
 }

@@ -49,7 +49,19 @@ public:
   // The object is followed from now on, so that a change it tells before that snapshot has it
   // written again.
   void textoLido(Item* objeto, std::shared_ptr<const std::string> texto);
-  // How many objects' texts the last snapshot made rather than shared from the one before.
+  // The first step of a load, once its objects are built (off the window's loop): the texts kept
+  // by textoLido that are what their objects write are taken as written, so that a save need not
+  // write those objects again. One that differs stays the file's for the recovery copy (the text
+  // just after the load) and is written again by each save. Stops, leaving the rest to the saves,
+  // when the load is given up.
+  void confereLidos();
+  // What a save writes now (Projeto::preparaSalvamento): the snapshot (instantaneoPartilhado), in
+  // which only the texts still as read from a file, not yet compared with what their objects
+  // write, are written again here; one that differs is the save's, the snapshot keeping the one
+  // read.
+  std::shared_ptr<const PedacosDoInstantaneo> textosDoSalvamento();
+  // How many objects' texts the last snapshot made rather than shared from the one before (and
+  // textosDoSalvamento after it).
   int getRefeitos() const;
   bool guarda(std::string* mensagem);
   void desiste();
@@ -60,7 +72,8 @@ public:
   bool mantem(bool textoDoSalvo, const CopiaDeRecuperacao::Base* base = nullptr);
   // After a save: what the copies held is saved now; the next ones continue this save.
   // base: the saved state (read by the save, off the window's loop).
-  void salvo(const CopiaDeRecuperacao::Base& base);
+  // aoFundo: the copies removed off the caller's thread (CopiaContinua::descarta).
+  void salvo(const CopiaDeRecuperacao::Base& base, bool aoFundo = false);
   CopiaContinua* getCopiaContinua() const { return continua.get(); }
 
 private:

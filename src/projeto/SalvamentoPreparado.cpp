@@ -15,7 +15,7 @@ struct Parado {};
 } // namespace
 
 SalvamentoPreparado::SalvamentoPreparado(std::string pasta, std::string nome,
-                                         std::vector<CopiaDeRecuperacao::Pedaco> arquivos,
+                                         std::shared_ptr<const PedacosDoInstantaneo> arquivos,
                                          std::vector<std::string> mantidos, bool recupera,
                                          GravacaoConjunto::Observador* observador, int pastaPresa)
     : pasta(std::move(pasta)), nome(std::move(nome)), arquivos(std::move(arquivos)), mantidos(std::move(mantidos)),
@@ -34,7 +34,7 @@ bool SalvamentoPreparado::grava(const std::atomic<bool>& parar)
     PastaDoProjeto::grava(
         pasta, nome, recupera, observador,
         [this, &parar](DestinoDoProjeto& destino) {
-          for (const CopiaDeRecuperacao::Pedaco& p : arquivos) {
+          for (const CopiaDeRecuperacao::Pedaco& p : *arquivos) {
             if (parar.load())
               throw Parado();
             FILE* f = destino.abre(p.nome);

@@ -1,6 +1,7 @@
 // A save of the project in two halves, so that only the first holds the window's loop: the
 // texts of every file the save writes, taken from the project on the thread that owns it
-// (Projeto::preparaSalvamento), then written into the folder as one set (GravacaoPasta) from any
+// (Projeto::preparaSalvamento: the recovery copy's snapshot, whose files and bytes are never
+// changed once handed over), then written into the folder as one set (GravacaoPasta) from any
 // thread, touching nothing of the project meanwhile. The project may change while the files are
 // written; the save holds the texts of the moment they were taken, and what changes after is
 // left for the next save and for the recovery copy.
@@ -13,9 +14,11 @@
 
 #include "CopiaDeRecuperacao.h"
 #include "GravacaoConjunto.h"
+#include "PedacosDoInstantaneo.h"
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,7 @@ public:
   // as they are (the entries the load left out), whether an earlier save's leftovers are to be
   // finished or discarded first (the folder's lock is held), the tests' observer (null in the
   // program) and the folder held since the project was opened (-1: the path's).
-  SalvamentoPreparado(std::string pasta, std::string nome, std::vector<CopiaDeRecuperacao::Pedaco> arquivos,
+  SalvamentoPreparado(std::string pasta, std::string nome, std::shared_ptr<const PedacosDoInstantaneo> arquivos,
                       std::vector<std::string> mantidos, bool recupera, GravacaoConjunto::Observador* observador,
                       int pastaPresa);
 
@@ -37,14 +40,14 @@ public:
 
   // The files written so far and their count (progress, from any thread).
   size_t getEscritos() const { return escritos.load(); }
-  size_t getTotal() const { return arquivos.size(); }
+  size_t getTotal() const { return arquivos->size(); }
   // The saved state once grava returned true.
   const CopiaDeRecuperacao::Base& getBase() const { return base; }
 
 private:
   std::string pasta;
   std::string nome;
-  std::vector<CopiaDeRecuperacao::Pedaco> arquivos;
+  std::shared_ptr<const PedacosDoInstantaneo> arquivos;
   std::vector<std::string> mantidos;
   bool recupera;
   GravacaoConjunto::Observador* observador;

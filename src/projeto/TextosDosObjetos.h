@@ -1,6 +1,8 @@
 // The texts of the last snapshot's objects, by object: an object that has not told of a change
 // (MudancasDoTexto) is not written again, and its text is shared, not copied. One whose mark
-// (Item::marcaDoTexto) is still the one kept is not written again either, though it told.
+// (Item::marcaDoTexto) is still the one kept is not written again either, though it told. A
+// text read from the object's file (Projeto::textoLido) is not known to be what the object writes
+// until it was compared with it (lido): a save writes such an object again.
 #ifndef TEXTOSDOSOBJETOS_H
 #define TEXTOSDOSOBJETOS_H
 
@@ -27,6 +29,9 @@ struct TextosDosObjetos {
     // A volume file: its mark is taken again at every snapshot (its values change along paths
     // that tell of no change), its text only when the mark moved or the kind keeps none.
     bool vigiado;
+    // The bytes of the file the object was read from, not yet found equal to what its imprime
+    // writes: right for the recovery copy (the project's text just after the load), not for a save.
+    bool lido;
   };
   // The entries lie together in a pool of their own rather than among the texts made with them:
   // every snapshot that writes the whole list goes through all of them, and the pages it touches

@@ -8,6 +8,8 @@
 #include "ApoioPassos.h"
 #include "ApoioProjeto.h"
 
+#include "CopiaContinua.h"
+#include "CopiaDeRecuperacao.h"
 #include "DestinoMemoria.h"
 #include "EscritaDoProjeto.h"
 #include "GravacaoConjunto.h"
@@ -195,9 +197,9 @@ TEST_F(SalvarComoProcesso, CancelaDeixaAPastaComoEstava)
 
 // The save's texts are the recovery copy's snapshot, whose unchanged objects' texts are kept from
 // one snapshot to the next: a change made right before "Salvar" is in the save, one made while its
-// files are written is not, and is in the next save; each save is, byte for byte, what writing
-// every object again would give at the moment of its "Salvar", never a kept text of an object
-// that changed since.
+// files are written is not, and is in the recovery copy and the next save; each save is, byte for
+// byte, what writing every object again would give at the moment of its "Salvar", never a kept
+// text of an object that changed since.
 TEST_F(SalvarComoProcesso, CadaSalvarGravaOProjetoDoMomentoEOQueMudouDepoisFicaParaOSeguinte)
 {
   // The snapshot the copy takes as the user works: the tables' texts are kept from here.
@@ -217,6 +219,23 @@ TEST_F(SalvarComoProcesso, CadaSalvarGravaOProjetoDoMomentoEOQueMudouDepoisFicaP
   const std::map<std::string, std::string> doSeguinte = textoCompleto();
   ASSERT_NE(doSeguinte, doSalvar);
   EXPECT_EQ(diferencas(arquivosDoProjeto(pasta), doSalvar), "") << "the save is not the project of its Salvar";
+
+  // The recovery copy kept as the user works holds those changes too: the save's end, which
+  // removed the copies of what it saved, let none of them go.
+  CopiaContinua* copia = janela->projeto->getCopiaContinua();
+  ASSERT_NE(copia, nullptr);
+  copia->tira();
+  std::string naCopia = "(no copy)";
+  EXPECT_TRUE(stepUntil([&] {
+    CopiaDeRecuperacao lida;
+    if (lida.le(pasta, "grande") != CopiaDeRecuperacao::VALIDA)
+      return false;
+    std::map<std::string, std::string> m;
+    for (const CopiaDeRecuperacao::Arquivo& a : lida.getArquivos())
+      m[a.nome] = a.conteudo;
+    naCopia = diferencas(m, doSeguinte);
+    return naCopia.empty();
+  })) << "a change made during the save did not reach the copy: " << naCopia << copia->getEstado().erro;
 
   janela->salvarProjeto();
   esperaFim();
