@@ -70,12 +70,14 @@ std::string espacoNaPonta(const std::string& caminho)
   std::string base, extensao;
   separaCaminho(caminho, nullptr, &base, &extensao);
   const std::string nome = GravacaoArquivo::nomeDe(caminho);
-  const char* porque = nome.empty()                                  ? nullptr
-                       : nome.front() == ' '                         ? "o nome comeca com um espaco"
-                       : nome.back() == ' '                          ? "o nome termina com um espaco"
-                       : !extensao.empty() && !base.empty() && base.back() == ' ' ? "o nome termina com um espaco (antes da extensao)"
-                                                                                  : nullptr;
-  if (porque == nullptr)
+  const char* porque = nullptr;
+  if (!nome.empty() && nome.front() == ' ')
+    porque = "o nome comeca com um espaco";
+  else if (!nome.empty() && nome.back() == ' ')
+    porque = "o nome termina com um espaco";
+  else if (!extensao.empty() && !base.empty() && base.back() == ' ')
+    porque = "o nome termina com um espaco (antes da extensao)";
+  else
     return "";
   return ExcecaoAbrirArquivoGravacao((caminho + "\n\nNome de arquivo de saida invalido: " + porque +
                                       ". Um espaco no inicio ou no fim do nome nao se ve entre os nomes da pasta, e o "
