@@ -83,9 +83,36 @@ std::string NomesConjunto::listaDoUsuario(const std::string& nome)
   return nomeProprio(nome, (std::string(SUFIXO_LISTA) + "." + std::to_string(::geteuid())).c_str());
 }
 
+std::string NomesConjunto::travaDoUsuario(const std::string& nome)
+{
+  return nomeProprio(nome, (std::string(SUFIXO_TRAVA) + "." + std::to_string(::geteuid())).c_str());
+}
+
+bool NomesConjunto::pegajosa(int pasta)
+{
+  struct stat p;
+  return ::fstat(pasta, &p) == 0 && (p.st_mode & S_ISVTX) != 0;
+}
+
+std::string NomesConjunto::travaNaPasta(int pasta, const std::string& nome)
+{
+  const std::string doConjunto = trava(nome);
+  if (!pegajosa(pasta))
+    return doConjunto;
+  // The user's own name once anything is there (a lock held, or one a writer left with its
+  // record): the set's name is taken only where it alone holds the user's lock.
+  const std::string doUsuario = travaDoUsuario(nome);
+  struct stat s;
+  if (::fstatat(pasta, doUsuario.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 &&
+      ::fstatat(pasta, doConjunto.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid())
+    return doConjunto;
+  return doUsuario;
+}
+
 bool NomesConjunto::proprio(const std::string& nome, const std::string& arquivo)
 {
-  return arquivo == lista(nome) || arquivo == listaDoUsuario(nome) || arquivo == trava(nome);
+  return arquivo == lista(nome) || arquivo == listaDoUsuario(nome) || arquivo == trava(nome) ||
+         arquivo == travaDoUsuario(nome);
 }
 
 std::string NomesConjunto::junta(const std::string& pasta, const std::string& nome)

@@ -63,6 +63,35 @@ bool leRegistro(int trava, std::vector<Feito>* feitos)
   return true;
 }
 
+// In a folder with the sticky bit, whether what stands at the lock's name (not followed) is a
+// regular file of the user's, or nothing: anything else there (another user's file, a link, a
+// FIFO, a folder) is made by someone else, and is neither opened nor removed. Elsewhere the
+// opens' own checks judge it, as they always have.
+bool abrivel(int pasta, const std::string& trava)
+{
+  if (!NomesConjunto::pegajosa(pasta))
+    return true;
+  struct stat s;
+  if (::fstatat(pasta, trava.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT;
+  return S_ISREG(s.st_mode) && s.st_uid == ::geteuid();
+}
+
+// The name the held lock file stands at: the set's lock name; in a folder with the sticky bit,
+// whichever of the set's and the user's own still leads to the file held ("" when neither does).
+std::string nomeDaPresa(int pasta, const std::string& nome, int fd)
+{
+  if (!NomesConjunto::pegajosa(pasta))
+    return NomesConjunto::trava(nome);
+  struct stat presa, n;
+  if (::fstat(fd, &presa) != 0)
+    return "";
+  for (const std::string& t : {NomesConjunto::travaDoUsuario(nome), NomesConjunto::trava(nome)})
+    if (::fstatat(pasta, t.c_str(), &n, AT_SYMLINK_NOFOLLOW) == 0 && n.st_dev == presa.st_dev && n.st_ino == presa.st_ino)
+      return t;
+  return "";
+}
+
 } // namespace
 
 // The set's lock, taken without waiting: its descriptor, or -1 with the refusal's text (-2:
@@ -70,12 +99,25 @@ bool leRegistro(int trava, std::vector<Feito>* feitos)
 int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa,
                         bool* novo)
 {
-  const std::string trava = NomesConjunto::trava(nome);
-  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, trava);
+  std::string trava, caminhoTrava;
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
+    trava = NomesConjunto::travaNaPasta(pasta, nome);
+    caminhoTrava = NomesConjunto::junta(caminhoPasta, trava);
+    // In a folder with the sticky bit the set's own name is only taken where the user's file
+    // already is: never made there (see travaNaPasta).
+    const bool soExistente = trava == NomesConjunto::trava(nome) && NomesConjunto::pegajosa(pasta);
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    int fd = soExistente ? -1 : ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
     const bool feito = fd >= 0;
+    if (soExistente)
+      errno = EEXIST;
+    if (fd < 0 && errno == EEXIST && !abrivel(pasta, trava)) {
+      if (soExistente)
+        continue; // the user's file went, and another took its name: the user's own name then
+      *recusa = caminhoTrava + "\n\nNo lugar da trava deste usuario ha um(a) " + NomesConjunto::descreve(pasta, trava) +
+                ", que esta gravacao nao reconhece como seu: foi deixado(a) como esta, e a gravacao recusada.";
+      return -1;
+    }
     if (fd < 0 && errno == EEXIST)
       fd = ::openat(pasta, trava.c_str(), flags);
     if (fd < 0 && errno == ENOENT && tentativa < 99)
@@ -130,7 +172,9 @@ void RegistroTrava::solta(int pasta, const std::string& nome, int* fd)
   if (*fd < 0)
     return;
   // Removed while held: whoever opened it meanwhile finds another file at the name and tries again.
-  ::unlinkat(pasta, NomesConjunto::trava(nome).c_str(), 0);
+  const std::string trava = nomeDaPresa(pasta, nome, *fd);
+  if (!trava.empty())
+    ::unlinkat(pasta, trava.c_str(), 0);
   ::close(*fd);
   *fd = -1;
 }
@@ -222,7 +266,7 @@ bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std
 {
   // Removed while held: whoever opened the old file meanwhile finds the new one at the name.
   RegistroTrava::solta(pasta, nome, fd);
-  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, NomesConjunto::trava(nome));
+  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, NomesConjunto::travaNaPasta(pasta, nome));
   for (int tentativa = 0; tentativa < 10; ++tentativa) {
     bool novo = false;
     int novoFd = RegistroTrava::pega(pasta, caminhoPasta, nome, recusa, &novo);
@@ -257,7 +301,10 @@ bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std
 std::vector<std::string> RegistroTrava::reservados(int pasta, const std::string& nome)
 {
   std::vector<std::string> r;
-  const int fd = ::openat(pasta, NomesConjunto::trava(nome).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const std::string trava = NomesConjunto::travaNaPasta(pasta, nome);
+  if (!abrivel(pasta, trava))
+    return r;
+  const int fd = ::openat(pasta, trava.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return r;
   struct stat s;
@@ -287,7 +334,9 @@ std::string RegistroTrava::ocupado(const std::string& pasta, const std::string& 
 std::string RegistroTrava::ocupado(int dir, const std::string& pasta, const std::string& nome)
 {
   std::string texto;
-  const std::string trava = NomesConjunto::trava(nome);
+  const std::string trava = NomesConjunto::travaNaPasta(dir, nome);
+  if (!abrivel(dir, trava))
+    return texto; // a writing's own inicia names it
   const int fd = ::openat(dir, trava.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     texto = NomesConjunto::junta(pasta, nome) + "\n\nO arquivo esta sendo gravado por outro processo (trava " + NomesConjunto::junta(pasta, trava) +

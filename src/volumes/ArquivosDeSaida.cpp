@@ -62,6 +62,30 @@ std::string nomeDobrado(const std::string& caminho)
   return dobrado;
 }
 
+// Why an output's name is refused for a space at its start or its end (before its extension
+// too); empty when it has none there. Such a space does not show among the folder's names and
+// is typed by mistake: the file would look like another, or like the one it was meant to be.
+std::string espacoNaPonta(const std::string& caminho)
+{
+  std::string base, extensao;
+  separaCaminho(caminho, nullptr, &base, &extensao);
+  const std::string nome = GravacaoArquivo::nomeDe(caminho);
+  const char* porque = nullptr;
+  if (!nome.empty() && nome.front() == ' ')
+    porque = "o nome comeca com um espaco";
+  else if (!nome.empty() && nome.back() == ' ')
+    porque = "o nome termina com um espaco";
+  else if (!extensao.empty() && !base.empty() && base.back() == ' ')
+    porque = "o nome termina com um espaco (antes da extensao)";
+  else
+    return "";
+  return ExcecaoAbrirArquivoGravacao((caminho + "\n\nNome de arquivo de saida invalido: " + porque +
+                                      ". Um espaco no inicio ou no fim do nome nao se ve entre os nomes da pasta, e o "
+                                      "arquivo pareceria ser outro: escolha um nome sem espacos no inicio ou no fim.")
+                                         .c_str())
+      .getMensagem();
+}
+
 } // namespace
 
 std::vector<std::string> ArquivosDeSaida::escritos(const std::string& caminho)
@@ -112,6 +136,12 @@ std::string ArquivosDeSaida::textoRecusa(const std::string& arquivo)
 
 std::string ArquivosDeSaida::impedimento(const std::vector<std::string>& escritos)
 {
+  // The name the user chose comes first: the other files' names are made from it.
+  for (const std::string& e : escritos) {
+    const std::string recusa = espacoNaPonta(e);
+    if (!recusa.empty())
+      return recusa;
+  }
   for (const std::string& e : escritos) {
     const std::string recusa = GravacaoArquivo::impedimento(e);
     if (!recusa.empty())

@@ -24,9 +24,9 @@ public:
   static std::string lidoPelaEntrada(const std::vector<std::string>& escritos, const ArquivoVolumetrico* entrada);
   // The refusal shown when the output would write the input's file arquivo.
   static std::string textoRecusa(const std::string& arquivo);
-  // Why the written files could not be replaced, known before anything is computed (a folder
-  // that refuses the new file or the exchange, an old file protected from writing): the first
-  // refusal's text; empty when none.
+  // Why the written files could not be replaced, known before anything is computed (a name that
+  // begins or ends with a space, a folder that refuses the new file or the exchange, an old file
+  // protected from writing): the first refusal's text; empty when none.
   static std::string impedimento(const std::vector<std::string>& escritos);
   // The folder the written files go into, opened at the check (PastaPresa: no link on the way
   // that the rule refuses) and held for the run's writer, so that the run writes into the

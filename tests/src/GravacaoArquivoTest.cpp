@@ -282,6 +282,36 @@ TEST(GravacaoArquivo, NomeDVPComEspacoRecusadoDizendoPorque)
   }
 }
 
+// An output's name that begins or ends with a space (before its extension too), of any kind, is
+// refused by the check before the overwrite question and any work, saying where the space is
+// (also where a file of that name exists already); a space inside a SEG-Y name is no refusal.
+TEST(GravacaoArquivo, NomeDeSaidaComEspacoNaPontaRecusadoAntesDaPergunta)
+{
+  const std::string p = pastaLimpa("nomes_saida_espaco");
+  escreveArquivo(p + "/campo.sgy ", "existente\n");
+  const std::string comeca = "o nome comeca com um espaco", termina = "o nome termina com um espaco",
+                    antesDaExtensao = "o nome termina com um espaco (antes da extensao)";
+  const struct {
+    std::string nome, porque; // porque empty: no refusal for the name
+  } casos[] = {{" campo.dvp", comeca},         {"campo.dvp ", termina},  {"campo .dvp", antesDaExtensao},
+               {" campo.sgy", comeca},         {"campo.sgy ", termina},  {"campo .sgy", antesDaExtensao},
+               {"campo.msy ", termina},        {" campo", comeca},       {"campo ", termina},
+               {"cam po.sgy", ""},             {"campo.sgy", ""}};
+  const auto antes = bytesDaPasta(p);
+  for (const auto& c : casos) {
+    SCOPED_TRACE("[" + c.nome + "]");
+    const std::string caminho = p + "/" + c.nome;
+    const std::string m = ArquivosDeSaida::impedimento(ArquivosDeSaida::escritos(caminho));
+    if (c.porque.empty()) {
+      EXPECT_EQ(m, "");
+      continue;
+    }
+    EXPECT_NE(m.find(caminho + "\n\nNome de arquivo de saida invalido: " + c.porque + ". "), std::string::npos) << m;
+    EXPECT_NE(m.find("escolha um nome sem espacos no inicio ou no fim"), std::string::npos) << m;
+  }
+  EXPECT_EQ(bytesDaPasta(p), antes);
+}
+
 TEST(GravacaoArquivo, FalhaDeixaOArquivoAntigo)
 {
   const std::string p = pastaLimpa("falha");
