@@ -206,10 +206,18 @@ TravaProjeto::TravaProjeto(const std::string& pasta)
     }
     // The name is taken (or this folder cannot be written: another user's, a read-only disk):
     // the file there tells whether its holder may still be at work.
-    int fd = openat(pastaPresa, ARQUIVO, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Never waiting at the open: a FIFO put at the name would hold the open (or the read of its
+    // holder) until somebody writes into it.
+    int fd = openat(pastaPresa, ARQUIVO, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
       // Another user's lock file, or a read-only disk: a lock still needs only reading.
-      fd = openat(pastaPresa, ARQUIVO, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      fd = openat(pastaPresa, ARQUIVO, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat visto;
+    if (fd >= 0 && (fstat(fd, &visto) != 0 || !S_ISREG(visto.st_mode))) {
+      // Not a lock file: something else at the name, as a folder there is.
+      close(fd);
+      return;
+    }
     if (fd < 0) {
       // Removed since the link was tried: tried again. Without a lock file and without a way to
       // make one (a folder this user cannot write), or with something else at the name, nothing

@@ -6,10 +6,12 @@
 #include "ApoioIsolado.h"
 #include "ApoioProjeto.h"
 #include "ApoioRequisitos.h"
+#include "ExcecaoBase.h"
 #include "ExcecaoProjetoAberto.h"
 #include "GravacaoPasta.h"
 #include "GridVolumetrico.h"
 #include "Projeto.h"
+#include "TravaProjeto.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <grp.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -152,6 +155,74 @@ TEST(ProjetoTrava, OutroEscritorOuveQueEstaAberto)
   EXPECT_EQ(depois.size(), salvo.size()) << "no lock file left";
   Projeto outro(caminho.c_str());
   EXPECT_EQ(tabelas(outro)[0], "do_escritor");
+}
+
+// A FIFO at the lock's name, the user's own or another user's (the project's folder one everyone
+// may write): the user's open for writing neither waits for a writer of the FIFO nor touches
+// it, and loads the project. The open runs in a child, as the user, so that a wait shows as a
+// failure instead of a hung test.
+TEST(ProjetoTrava, UmFIFONoLugarDaTravaNaoPrendeOAbrir)
+{
+  REQUER(geteuid() == 0, "o superusuario: o usuario e o outro usuario sao feitos com setuid");
+  const uid_t USUARIO = 61040, OUTRO = 61041;
+  // f run in a child as the user u; its answer, or "" when it waited past the bound (a bound far
+  // above any open of three tables, that only tells a wait from a load).
+  auto comoUsuario = [](uid_t u, const std::function<std::string()>& f) {
+    int canal[2];
+    if (pipe(canal) != 0)
+      return std::string("pipe");
+    const pid_t filho = fork();
+    if (filho == 0) {
+      close(canal[0]);
+      std::string r = "o usuario nao pode ser assumido";
+      if (setgroups(0, nullptr) == 0 && setgid(u) == 0 && setuid(u) == 0)
+        r = f();
+      escreve(canal[1], r);
+      _exit(0);
+    }
+    close(canal[1]);
+    pollfd espera{canal[0], POLLIN, 0};
+    const bool respondeu = poll(&espera, 1, 60000) == 1;
+    if (!respondeu)
+      kill(filho, SIGKILL);
+    const std::string r = respondeu ? lePipe(canal[0]) : "";
+    close(canal[0]);
+    waitpid(filho, nullptr, 0);
+    return r;
+  };
+  for (const uid_t dono : {USUARIO, OUTRO}) {
+    SCOPED_TRACE(dono == USUARIO ? "o FIFO do proprio usuario" : "o FIFO de outro usuario");
+    const std::string pasta = pastaDeProjetoLimpa(dono == USUARIO ? "trava_fifo_proprio" : "trava_fifo_outro");
+    const std::string caminho = pasta + "/campo.pcq";
+    criaProjeto(pasta, "salvo");
+    ASSERT_EQ(chmod(pasta.c_str(), 01777), 0);
+    const std::string fifo = pasta + "/" + TravaProjeto::ARQUIVO;
+    ASSERT_EQ(comoUsuario(dono, [&] { return mkfifo(fifo.c_str(), 0644) == 0 ? "ok" : "mkfifo"; }), "ok");
+    struct stat antes;
+    ASSERT_EQ(lstat(fifo.c_str(), &antes), 0);
+    const std::string r = comoUsuario(USUARIO, [&] {
+      std::string lido;
+      try {
+        Projeto p(caminho.c_str(), "", Projeto::ESCRITA);
+        for (const std::string& t : tabelas(p))
+          lido += t + " ";
+      } catch (const ExcecaoBase& e) {
+        lido = std::string("recusado: ") + e.getMensagem();
+      }
+      return lido;
+    });
+    EXPECT_NE(r, "") << "the open waited on the FIFO at the lock's name";
+    EXPECT_EQ(r, "salvo_0 salvo_1 salvo_2 ");
+    struct stat depois;
+    const bool fica = lstat(fifo.c_str(), &depois) == 0;
+    EXPECT_TRUE(fica) << "the FIFO stays";
+    if (fica) {
+      EXPECT_TRUE(S_ISFIFO(depois.st_mode));
+      EXPECT_EQ(depois.st_ino, antes.st_ino);
+      EXPECT_EQ(depois.st_uid, antes.st_uid);
+      EXPECT_EQ(depois.st_mode, antes.st_mode);
+    }
+  }
 }
 
 // A writer killed while it holds the folder leaves no lock behind: the kernel drops its flock,
