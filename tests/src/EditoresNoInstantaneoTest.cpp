@@ -21,6 +21,7 @@
 #include "Lista.h"
 #include "Lut1D.h"
 #include "Lut2DComEstatistica.h"
+#include "Retangulo.h"
 #include "janelaprojeto/AbaHorizontes.h"
 #include "janelaprojeto/AbaLuts1D.h"
 #include "janelaprojeto/AbaLuts2D.h"
@@ -398,11 +399,15 @@ TEST_F(EditoresNoInstantaneoTest, EditorDeTabela1D)
 
 // A table made with "Nova" on the Luts 2D page, then "Editar" on it; two volumes of the same grid
 // for its statistics.
-TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
+TEST_F(EditoresNoInstantaneoTest, EditorDeTabela2D)
 {
   GridVolumetrico g(100, 116, 2, 10, 18, 1, 0.0f, 60.0f, 4.0f);
   criaVolume("amplitude", g);
-  criaVolume("velocidade", g);
+  // Codes that no line of the first's fits: the AVO colouring has deviations to colour by.
+  VolumeUChar* segundo = criaVolume("velocidade", g);
+  unsigned char* codigos = segundo->getAmostras();
+  for (int k = 0; k < g.getNumTempos() * g.getNumCrosslines() * g.getNumInlines(); ++k)
+    codigos[k] = static_cast<unsigned char>((k * 37) % 251);
   encadeia({ComandoFixture::formulario({"regioes"}, &rotulos, nullptr)});
   naPagina<AbaLuts2D>(0, "Nova");
   ASSERT_EQ(projeto->getLuts2D()->getNumero(), 1);
@@ -440,6 +445,16 @@ TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
   controles(editor->getMenuRegiao(), &achados);
   auto elemento = [&](const std::string& n) { return achados.count(n) ? achados.at(n) : nullptr; };
   auto numeroDeRegioes = [editor] { return editor->getLut2D()->getRegioes().getNumero(); };
+  // A click on the left side of the rectangle drawn (a region is picked by its outline): it alone is
+  // selected.
+  auto pegaRetangulo = [&] {
+    const Retangulo* r = nullptr;
+    for (int k = 0; k < numeroDeRegioes() && r == nullptr; ++k)
+      r = dynamic_cast<const Retangulo*>(editor->getLut2D()->getRegioes()[k]);
+    ASSERT_NE(r, nullptr);
+    clicaCelula(static_cast<int>(r->getXMin()), static_cast<int>((r->getYMin() + r->getYMax()) / 2));
+    ASSERT_TRUE(r->estaSelecionada());
+  };
 
   const std::vector<Linha> linhas{
       {"JanelaLut2D_rectangle_act", [&] {
@@ -447,7 +462,13 @@ TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
          arrastaCelulas(40, 50, 120, 90);
          EXPECT_EQ(numeroDeRegioes(), 1);
        }, true},
-      {"canvas: região movida", [&] { arrastaCelulas(80, 70, 100, 100); }, true},
+      {"canvas: região movida", [&] {
+         // Picked by its left side, dragged 20 cells right and 30 up.
+         arrastaCelulas(40, 70, 60, 100);
+         const Retangulo* r = dynamic_cast<const Retangulo*>(editor->getLut2D()->getRegioes()[0]);
+         ASSERT_NE(r, nullptr);
+         EXPECT_NEAR(r->getXMin(), 60, 1);
+       }, true},
       {"JanelaLut2D_polygon_act", [&] {
          clica(elemento("JanelaLut2D_polygon_act"));
          clicaCelula(150, 150);
@@ -457,7 +478,7 @@ TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
          EXPECT_EQ(numeroDeRegioes(), 2);
        }, true},
       {"Traz para frente", [&] {
-         clicaCelula(100, 100); // the rectangle picked, the polygon let go
+         pegaRetangulo(); // the polygon let go
          aciona(elemento("Traz para frente"));
        }, true},
       {"Leva para trás", [&] { aciona(elemento("Leva para trás")); }, true},
@@ -479,6 +500,9 @@ TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
          EXPECT_TRUE(aplicado);
        }},
       {"canvas: marca no eixo 1", [&] {
+         // (Every region let go first: a right button released over the table with one selected
+         // opens the region popup.)
+         clicaCelula(250, 250);
          const int x = 18 + static_cast<int>(std::ceil(150 * (W - 18) / 256.0));
          keltest::button(canvas, GDK_BUTTON_PRESS, 3, x, H - 5);
          drain();
@@ -486,7 +510,7 @@ TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
          drain();
        }, true},
       {"canvas: tecla Delete", [&] {
-         clicaCelula(100, 100);
+         pegaRetangulo();
          gtk_widget_grab_focus(canvas);
          keltest::key(kelgtkWidget(editor->getDialogo()), GDK_KEY_Delete);
          drain();
@@ -531,8 +555,6 @@ TEST_F(EditoresNoInstantaneoTest, DISABLED_EditorDeTabela2D)
       {"Avança um", "inactive, and its action does nothing"},
       {"Recua um", "inactive, and its action does nothing"},
   };
-  for (const auto& a : achados)
-    std::printf("[lut2d] %s\n", a.first.c_str());
   percorre(achados, linhas, isentos,
            {"canvas: região movida", "canvas: marca no eixo 1", "canvas: tecla Delete"});
 }
