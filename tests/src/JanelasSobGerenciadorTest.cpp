@@ -2113,6 +2113,14 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Lut1D", DIALOGO, "Raios > Lut 1D", P, naAba<AbaRaios>(1, "Lut 1D"), comLinha(2)},
       {"", DIALOGO, "Vista: Objetos > raios > Luts 1D > Lut1D_Padrao_Inv", V,
        naArvore(&Projeto::getRaios, "Luts 1D", "Lut1D_Padrao_Inv"), nullptr},
+      // A filter run from the volume's popup (its volume, with no file of its own, is left unsaved:
+      // the walk saves the project no more), waited for until its volume is handed over.
+      {"", DIALOGO, "Vista: Objetos > volume > Filtrar > Laplaciano", V,
+       [](Usuario& u) {
+         naArvore("volume", "Filtrar > Laplaciano")(u);
+         esperaNaLista(&Projeto::getVolumes, 2)(u);
+       },
+       nullptr},
       // Tables made, edited, written outside the project and read back, from the tree's popups.
       {"Lut1D", DIALOGO, "Vista: Objetos > Luts 1D > Criar", V, naArvore("Luts 1D", "Criar"),
        comCampos({"criada"}, "kelDataEntryOkButton")},
@@ -2183,7 +2191,6 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       "Popup Volumes | Combinar Linearmente com",
       "Popup Volumes | Criar a partir deste",
       "Popup Volumes | Filtrar > Eigenstructure",
-      "Popup Volumes | Filtrar > Laplaciano",
   };
   ASSERT_FALSE(acoes.empty()) << "the windows' actions were not read";
   for (const auto& [acao, titulo] : acoes)
