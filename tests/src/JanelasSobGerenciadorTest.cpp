@@ -943,8 +943,8 @@ public:
     std::system(("xwd -root -silent | /usr/bin/convert xwd:- '" + std::string(TARN_TEST_OUTPUT) + "/" + nome + "'").c_str());
   }
 
-  // A click on the row of the node of the name in the main view's tree of objects, its tab in
-  // front and its branches open (right button: the node's popup menu).
+  // A click on the row of the node of the name in the main view's tree of objects (or of data),
+  // its tab in front and its branches open (right button: the node's popup menu).
   void cliqueNaArvore(const std::string& no, int botao = 3)
   {
     traz(kVista);
@@ -953,19 +953,25 @@ public:
     ASSERT_TRUE(esperaAte([&] {
       c = naTela([p, no]() -> std::pair<int, int> {
         ObjectBrowser* b = p->janelaVisualizacao->getBrowser();
-        KelElement* arvore = b->getArvoreObjetos();
+        // The tree of objects, or the tree of data for what it lists (the tables).
+        KelElement* arvore = nullptr;
+        int id = -1;
+        for (KelElement* a : {b->getArvoreObjetos(), b->getArvoreDados()})
+          for (int i = 0; id < 0; ++i) {
+            const char* n = KelGetAttribute(a, ("NAME" + std::to_string(i)).c_str());
+            if (!n)
+              break;
+            if (no == n) {
+              id = i;
+              arvore = a;
+            }
+          }
+        if (id < 0)
+          return {-1, -1};
         KelElement* pagina = KelGetParent(arvore);
         if (!KelGetName(pagina))
-          KelSetHandleName("teste_pagina_objetos", pagina);
+          KelSetHandleName(("teste_pagina_" + std::to_string(reinterpret_cast<uintptr_t>(pagina))).c_str(), pagina);
         KelSetAttribute(b->getAbas(), "VALUE", KelGetName(pagina));
-        int id = -1;
-        for (int i = 0; id < 0; ++i) {
-          const char* n = KelGetAttribute(arvore, ("NAME" + std::to_string(i)).c_str());
-          if (!n)
-            break;
-          if (no == n)
-            id = i;
-        }
         KelTreeData* d = kelTreeData(arvore);
         if (id < 0 || !d)
           return {-1, -1};
@@ -1445,15 +1451,27 @@ std::string acaoNoNo(Programa* p, const std::string& no, const std::string& entr
 }
 
 // An entry of the popup menu of a node of the main view's tree of objects ("Submenu > Entrada":
-// the pointer held on the submenu's entry until it shows, then its entry).
-std::function<void(Usuario&)> naArvore(const std::string& no, const std::string& entrada)
+// the pointer held on the submenu's entry until it shows, then its entry). A submenu the popup
+// fills from the project's lists as it opens (a table, a volume) is one action of its title: the
+// entry is given apart, as "item", by its object's name.
+std::function<void(Usuario&)> naArvore(const std::string& no, const std::string& entrada, const std::string& item = "")
 {
-  return [no, entrada](Usuario& u) {
+  return [no, entrada, item](Usuario& u) {
     u.cliqueNaArvore(no);
-    // (The node on the screen, its object is in the project.)
-    const std::string a = naTela([p = u.programa, no, entrada] { return acaoNoNo(p, no, entrada); });
-    EXPECT_FALSE(a.empty()) << "no popup of a kind for " << no;
+    // (The node on the screen, its object is in the project, once the last step the user took,
+    // which may rename it, has come through.)
+    std::string a;
+    EXPECT_TRUE(esperaAte([&] { return !(a = naTela([p = u.programa, no, entrada] { return acaoNoNo(p, no, entrada); })).empty(); }))
+        << "no popup of a kind for " << no;
     u.feitas.insert(a);
+    if (!item.empty()) {
+      // (The menu shows a name's underscores as mnemonics.)
+      std::string titulo = item;
+      titulo.erase(std::remove(titulo.begin(), titulo.end(), '_'), titulo.end());
+      u.abreSubmenu(entrada);
+      u.escolhe(titulo);
+      return;
+    }
     const size_t seta = entrada.find(" > ");
     if (seta == std::string::npos) {
       u.escolhe(entrada);
@@ -1466,9 +1484,10 @@ std::function<void(Usuario&)> naArvore(const std::string& no, const std::string&
 
 // The same, for the node of the first object of a list of the project (its name as the program
 // gave it), once there is one (a load hands its object over when its process ends).
-std::function<void(Usuario&)> naArvore(const Lista* (Projeto::*lista)() const, const std::string& entrada)
+std::function<void(Usuario&)> naArvore(const Lista* (Projeto::*lista)() const, const std::string& entrada,
+                                       const std::string& item = "")
 {
-  return [lista, entrada](Usuario& u) {
+  return [lista, entrada, item](Usuario& u) {
     std::string no;
     esperaAte([&] {
       no = naTela([p = u.programa, lista]() -> std::string {
@@ -1481,7 +1500,24 @@ std::function<void(Usuario&)> naArvore(const Lista* (Projeto::*lista)() const, c
       });
       return !no.empty();
     });
-    naArvore(no, entrada)(u);
+    naArvore(no, entrada, item)(u);
+  };
+}
+
+// Waits until the project's list holds as many objects as given (a load hands its object over
+// when its process ends).
+std::function<void(Usuario&)> esperaNaLista(const Lista* (Projeto::*lista)() const, int numero)
+{
+  return [lista, numero](Usuario& u) {
+    int ha = -1;
+    EXPECT_TRUE(esperaAte([&] {
+      ha = naTela([p = u.programa, lista] {
+        Projeto* projeto = p->projeto;
+        const Lista* l = (projeto->*lista)();
+        return l ? l->getNumero() : -1;
+      });
+      return ha == numero;
+    })) << "the project's list holds " << ha << " objects, not " << numero;
   };
 }
 
@@ -1712,6 +1748,14 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   modelo.n3 = 100;
   const std::string raios = preparaRaios(pasta, "malha", malha(3, 3, [](int, int, int) { return 0.0f; }), 3, 8, modelo);
 
+  // A horizon's points, one a line (inline, crossline, time), over the cube's first lines.
+  std::string linhas;
+  for (int il = 10; il < 13; ++il)
+    for (int xl = 100; xl < 103; ++xl)
+      linhas += std::to_string(il) + " " + std::to_string(xl) + " " + std::to_string(100 + il + xl) + "\n";
+  const std::string pontos = pasta + "/pontos.xyz";
+  escreveArquivo(pontos, linhas);
+
   const std::string P = kProjeto, V = kVista;
   const std::string N = "Novo Projeto", Q = "Salvar arquivo quantizado";
   const std::string editor = "Janela de Edição de Horizontes -> topo";
@@ -1778,6 +1822,26 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
        }},
       {"Processo", PROCESSO, "Salvar arquivo quantizado > Salvar", P, nullptr, continuaAteOFim},
       {"", DIALOGO, "Vista: aba Dados, com o arquivo quantizado", V, dadosMostramOArquivoNovo, nullptr},
+      // The files through their popups in the view's tree of data: one attribute run to its end.
+      {"Propriedades do arquivo", MENSAGEM, "Vista: Dados > arquivo > Propriedades", V,
+       naArvore(&Projeto::getArquivos, "Propriedades"), nullptr},
+      {"Associar arquivo", ESCOLHA, "Vista: Dados > Arquivos > Associar", V, naArvore("Arquivos", "Associar"), nullptr},
+      {"Selecionar arquivo de atributo", ESCOLHA, "Vista: Dados > arquivo > Atributo > Envelope", V,
+       naArvore(&Projeto::getArquivos, "Atributo > Envelope"), comArquivo(pasta + "/envelope.sgy", true)},
+      {"Processo", PROCESSO, "Selecionar arquivo de atributo > Salvar (Envelope)", V, nullptr, continuaAteOFim},
+      {"Selecionar arquivo de atributo", ESCOLHA, "Vista: Dados > arquivo > Atributo > Fase Instantânea", V,
+       naArvore(&Projeto::getArquivos, "Atributo > Fase Instantânea"), comArquivo(pasta + "/fase.sgy", true)},
+      {"Processo", PROCESSO, "Selecionar arquivo de atributo > Salvar (Fase Instantânea)", V, nullptr, continuaAteOFim},
+      {"Selecionar arquivo de atributo", ESCOLHA, "Vista: Dados > arquivo > Atributo > Freqüência Instantânea", V,
+       naArvore(&Projeto::getArquivos, "Atributo > Freqüência Instantânea"), comArquivo(pasta + "/frequencia.sgy", true)},
+      {"Processo", PROCESSO, "Selecionar arquivo de atributo > Salvar (Freqüência Instantânea)", V, nullptr, continuaAteOFim},
+      {"Selecionar arquivo de atributo", ESCOLHA, "Vista: Dados > arquivo > Atributo > Fase (ajustada)", V,
+       naArvore(&Projeto::getArquivos, "Atributo > Fase (ajustada)"), comArquivo(pasta + "/fase_ajustada.sgy", true)},
+      {"Processo", PROCESSO, "Selecionar arquivo de atributo > Salvar (Fase (ajustada))", V, nullptr, continuaAteOFim},
+      {"Quantizacao", DIALOGO, "Vista: Dados > arquivo > Quantizar", V, naArvore(&Projeto::getArquivos, "Quantizar"),
+       comBotao("Ok")},
+      {Q, ESCOLHA, "Quantizacao > Ok", V, nullptr, comArquivo(pasta + "/quantizado_popup.sgy", true)},
+      {"Processo", PROCESSO, "Salvar arquivo quantizado > Salvar", V, nullptr, continuaAteOFim},
       {"Conexão com o Galmora", DIALOGO, "Projeto > Conectar", P, naPagina(&Programa::abaProjeto, nullptr, 0, "Conectar"),
        nullptr},
       {"Semente", DIALOGO, "Sementes > Nova", P, naPagina(&Programa::abaSementes, nullptr, 0, "Nova"),
@@ -1903,6 +1967,16 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Renomear", DIALOGO, "Vista: Objetos > probe > Renomear", V, naArvore(&Projeto::getProbes, "Renomear"), nullptr},
       {"Renomear", DIALOGO, "Vista: Objetos > pol > Renomear", V, naArvore("pol", "Renomear"), nullptr},
       {"", DIALOGO, "Vista: Objetos > probe > Maximizar", V, naArvore(&Projeto::getProbes, "Maximizar"), nullptr},
+      // Another table and the volume (the one there is) chosen from the objects' submenus.
+      {"", DIALOGO, "Vista: Objetos > fatia > Luts 1D > Lut1D_Padrao_Inv", V,
+       naArvore(&Projeto::getFatias, "Luts 1D", "Lut1D_Padrao_Inv"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Luts 1D > Lut1D_Padrao_Inv", V,
+       naArvore(&Projeto::getProbes, "Luts 1D", "Lut1D_Padrao_Inv"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Volume > volume", V, naArvore(&Projeto::getProbes, "Volume", "volume"),
+       nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Luts 1D > Lut1D_Padrao_Inv", V,
+       naArvore("pol", "Luts 1D", "Lut1D_Padrao_Inv"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Volume > volume", V, naArvore("pol", "Volume", "volume"), nullptr},
       // The pages of the objects just made: each step of a slice, a probe or a seed is a change
       // the copy must hold.
       {"", DIALOGO, "Fatias > +", P, naAba<AbaFatias>(1, "+"), nullptr},
@@ -1950,6 +2024,8 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"", DIALOGO, "Vista: Objetos > semente > Visível", V, naArvore("(40, 130, 100.000)", "Visível"), nullptr},
       {"", DIALOGO, "Vista: Objetos > semente > Visível (de volta)", V, naArvore("(40, 130, 100.000)", "Visível"),
        nullptr},
+      {"Semente", DIALOGO, "Vista: Objetos > Sementes > Criar", V, naArvore("Sementes", "Criar"),
+       comCampos({"41", "131", "104"}, "kelDataEntryOkButton")},
       {"", DIALOGO, "Um horizonte e um poço no projeto", V, criaHorizonteEPoco, nullptr},
       {"Horizonte", MENSAGEM, "Vista: Objetos > horizonte > Propriedades", V, naArvore("topo", "Propriedades"),
        nullptr},
@@ -1973,6 +2049,21 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {editor, JANELA, "(de volta)", V, nullptr, comBotao("Cor"), true},
       {"Seleção de cor", DIALOGO, "Edição de Horizontes > Cor", editor, nullptr, nullptr},
       {editor, JANELA, "(de volta)", V, nullptr, nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Luts 1D > Lut1D_Padrao_Inv", V,
+       naArvore("topo", "Luts 1D", "Lut1D_Padrao_Inv"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Volume > volume", V, naArvore("topo", "Volume", "volume"), nullptr},
+      // Written outside the project, then read back into it.
+      {"Salvar arquivo de horizonte", ESCOLHA, "Vista: Objetos > horizonte > Salvar", V, naArvore("topo", "Salvar"),
+       comArquivo(pasta + "/topo.hzn")},
+      {"Formato", DIALOGO, "Vista: Objetos > horizonte > Exportar", V, naArvore("topo", "Exportar"), comLinha(1)},
+      {"Salvar arquivo de horizonte", ESCOLHA, "Formato > Ok (inline, crossline, tempo)", V, nullptr,
+       comArquivo(pasta + "/topo.xyz")},
+      {"Formato", DIALOGO, "Vista: Objetos > Horizontes > Importar", V, naArvore("Horizontes", "Importar"),
+       comLinha(1)},
+      {"Abrir arquivo de horizonte", ESCOLHA, "Formato > Ok (inline, crossline, tempo)", V, nullptr,
+       comArquivo(pontos)},
+      {"", DIALOGO, "Importar: o horizonte lido no projeto", V, esperaNaLista(&Projeto::getHorizontes, 2), nullptr},
+      {"Horizontes", DIALOGO, "Vista: Objetos > horizonte > Compor", V, naArvore("topo", "Compor"), comLinha(1)},
       {"Abrir arquivo de horizonte", ESCOLHA, "Vista: Objetos > Horizontes > Carregar", V,
        naArvore("Horizontes", "Carregar"), nullptr},
       {"Poço", MENSAGEM, "Vista: Objetos > poço > Propriedades", V, naArvore("poco1", "Propriedades"), nullptr},
@@ -1983,6 +2074,9 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Poço", MENSAGEM, "Vista: Objetos > poço > Atualizar", V, naArvore("poco1", "Atualizar"), nullptr},
       {"Carregar trajetoria", ESCOLHA, "Vista: Objetos > Poços > Trajetória", V, naArvore("Poços", "Trajetória"),
        nullptr},
+      {"Arquivo LAS", ESCOLHA, "Vista: Objetos > poço > Associar Las", V, naArvore("poco1", "Associar Las"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > poço > Remover", V, naArvore("poco1", "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > horizonte > Remover", V, naArvore(&Projeto::getHorizontes, "Remover"), nullptr},
       // The value read-out of a project goes with it: the project saved, closed, opened again.
       // The view's modes, cameras and panel (the read-out's row after them sets what it needs;
       // the panel is hidden and shown again), each pressed through the toolkit: they open no
@@ -2026,6 +2120,35 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
       {"Raios", MENSAGEM, "Raios > Propriedades", P,
        naPagina(&Programa::abaRaios, &Programa::listaRaios, 1, "Propriedades"), nullptr},
       {"Lut1D", DIALOGO, "Raios > Lut 1D", P, naAba<AbaRaios>(1, "Lut 1D"), comLinha(2)},
+      {"", DIALOGO, "Vista: Objetos > raios > Luts 1D > Lut1D_Padrao_Inv", V,
+       naArvore(&Projeto::getRaios, "Luts 1D", "Lut1D_Padrao_Inv"), nullptr},
+      // A filter run from the volume's popup (its volume, with no file of its own, is left unsaved:
+      // the walk saves the project no more), waited for until its volume is handed over.
+      {"", DIALOGO, "Vista: Objetos > volume > Filtrar > Laplaciano", V,
+       [](Usuario& u) {
+         naArvore("volume", "Filtrar > Laplaciano")(u);
+         esperaNaLista(&Projeto::getVolumes, 2)(u);
+       },
+       nullptr},
+      // Tables made, edited, written outside the project and read back, from the tree's popups.
+      {"Lut1D", DIALOGO, "Vista: Objetos > Luts 1D > Criar", V, naArvore("Luts 1D", "Criar"),
+       comCampos({"criada"}, "kelDataEntryOkButton")},
+      {"criada", JANELA, "Vista: Objetos > criada > Editar", V, naArvore("criada", "Editar"), nullptr},
+      {"Salvar arquivo Lut 1D", ESCOLHA, "Vista: Objetos > criada > Salvar", V, naArvore("criada", "Salvar"),
+       comArquivo(pasta + "/criada.lut")},
+      {"Abrir arquivo Lut 1D", ESCOLHA, "Vista: Objetos > Luts 1D > Carregar", V, naArvore("Luts 1D", "Carregar"),
+       comArquivo(pasta + "/criada.lut")},
+      {"Lut2D", DIALOGO, "Vista: Objetos > Luts 2D > Criar", V, naArvore("Luts 2D", "Criar"),
+       comCampos({"criada2d"}, "kelDataEntryOkButton")},
+      // The objects taken out of the project through their popups, the volume last (with what
+      // was built on it).
+      {"", DIALOGO, "Vista: Objetos > raios > Remover", V, naArvore(&Projeto::getRaios, "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > semente > Remover", V, naArvore(&Projeto::getSementes, "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > fatia > Remover", V, naArvore(&Projeto::getFatias, "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > probe > Remover", V, naArvore(&Projeto::getProbes, "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > pol > Remover", V, naArvore(&Projeto::getPoligonais, "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Objetos > volume > Remover", V, naArvore(&Projeto::getVolumes, "Remover"), nullptr},
+      {"", DIALOGO, "Vista: Dados > arquivo > Remover", V, naArvore(&Projeto::getArquivos, "Remover"), nullptr},
       {"", DIALOGO, "Sementes > Remover", P, naAba<AbaSementes>(1, "Remover"), nullptr},
       // The end: "Sair", not saving.
       {"Projeto", DIALOGO, "Projeto > Sair", P, pelaBarra(P, "Projeto", "Sair"), comBotao("Não")},
@@ -2057,59 +2180,23 @@ TEST_P(JanelasSobGerenciador, CadaJanelaPertenceASeuPaiEFicaNaTela)
   // exemptions above, which have a reason; like them, an entry here that the walk comes to do, or
   // that the popups no longer offer, fails, so the list only shrinks.
   const std::set<std::string> aindaSemLinha = {
-      "Popup Arquivos (pasta) | Associar",
       "Popup Arquivos | Atributo > Campo de Normais",
       "Popup Arquivos | Atributo > Coerência Direcional",
       "Popup Arquivos | Atributo > Conversor (DVP)",
-      "Popup Arquivos | Atributo > Envelope",
-      "Popup Arquivos | Atributo > Fase (ajustada)",
-      "Popup Arquivos | Atributo > Fase Instantânea",
-      "Popup Arquivos | Atributo > Freqüência Instantânea",
       "Popup Arquivos | Atributo > Gradiente",
       "Popup Arquivos | Atributo > Gradiente 1D",
-      "Popup Arquivos | Propriedades",
-      "Popup Arquivos | Quantizar",
-      "Popup Arquivos | Remover",
       "Popup Fatias | Adicionar Semente",
-      "Popup Fatias | Luts 1D",
-      "Popup Fatias | Remover",
-      "Popup Horizontes (pasta) | Importar",
       "Popup Horizontes (pasta) | Rastrear",
       "Popup Horizontes | Adicionar Semente",
-      "Popup Horizontes | Compor",
-      "Popup Horizontes | Exportar",
-      "Popup Horizontes | Luts 1D",
-      "Popup Horizontes | Remover",
-      "Popup Horizontes | Salvar",
-      "Popup Horizontes | Volume",
-      "Popup Luts 1D (pasta) | Carregar",
-      "Popup Luts 1D (pasta) | Criar",
-      "Popup Luts 1D | Editar",
-      "Popup Luts 1D | Salvar",
       "Popup Luts 2D (pasta) | Carregar",
-      "Popup Luts 2D (pasta) | Criar",
       "Popup Luts 2D | Editar",
       "Popup Luts 2D | Salvar",
       "Popup Poligonais (pasta) | Criar de Sementes",
       "Popup Poligonais | Adicionar Semente",
-      "Popup Poligonais | Luts 1D",
-      "Popup Poligonais | Remover",
-      "Popup Poligonais | Volume",
-      "Popup Poços | Associar Las",
-      "Popup Poços | Remover",
       "Popup Probes | Adicionar Semente",
-      "Popup Probes | Luts 1D",
-      "Popup Probes | Remover",
-      "Popup Probes | Volume",
-      "Popup Raios | Luts 1D",
-      "Popup Raios | Remover",
-      "Popup Sementes (pasta) | Criar",
-      "Popup Sementes | Remover",
       "Popup Volumes | Combinar Linearmente com",
       "Popup Volumes | Criar a partir deste",
       "Popup Volumes | Filtrar > Eigenstructure",
-      "Popup Volumes | Filtrar > Laplaciano",
-      "Popup Volumes | Remover",
   };
   ASSERT_FALSE(acoes.empty()) << "the windows' actions were not read";
   for (const auto& [acao, titulo] : acoes)
