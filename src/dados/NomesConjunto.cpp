@@ -99,14 +99,10 @@ std::string NomesConjunto::travaNaPasta(int pasta, const std::string& nome)
   const std::string doConjunto = trava(nome);
   if (!pegajosa(pasta))
     return doConjunto;
-  // The user's own name once anything is there (a lock held, or one a writer left with its
-  // record): the set's name is taken only where it alone holds the user's lock.
-  const std::string doUsuario = travaDoUsuario(nome);
   struct stat s;
-  if (::fstatat(pasta, doUsuario.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 &&
-      ::fstatat(pasta, doConjunto.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid())
+  if (::fstatat(pasta, doConjunto.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid())
     return doConjunto;
-  return doUsuario;
+  return travaDoUsuario(nome);
 }
 
 bool NomesConjunto::proprio(const std::string& nome, const std::string& arquivo)
