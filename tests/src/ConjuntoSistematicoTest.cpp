@@ -1,14 +1,13 @@
 // The set writer as two users meet it in a shared sticky folder (the system's, as /tmp is, and
 // the user's own shared with everyone, in turn), on every file system this kernel mounts from a
 // loop image or through FUSE: at every step of a writing and of a reading, each name the set
-// touches (its members, their temporaries, the list and its temporary, the lock at the set's name
-// and at the user's own, an output link's target, names that look like temporaries) is taken in
-// turn, by another user and by the user (who may also replace the writer's temporaries), by each
-// kind of file (regular file, link inside the folder, link out of it, dangling link, hard link,
-// FIFO, folder, socket). After each case nothing outside the set was created, changed (bytes,
-// mode, owner, group, extended attributes), renamed or removed; what was planted is still there
-// as it was (but what the user put at a member's name, which the set may replace); the set reads
-// whole old, whole new or is
+// touches (its members, their temporaries, the list and its temporary, the lock, an output
+// link's target, names that look like temporaries) is taken in turn, by another user and by the
+// user (who may also replace the writer's temporaries), by each kind of file (regular file, link
+// inside the folder, link out of it, dangling link, hard link, FIFO, folder, socket). After each
+// case nothing outside the set was created, changed (bytes, mode, owner, group, extended
+// attributes), renamed or removed; what was planted is still there as it was (but what the user
+// put at a member's name, which the set may replace); the set reads whole old, whole new or is
 // refused with a message naming a file; once the planted file is gone it reads whole, and the
 // next writing puts a new set in place leaving nothing behind. Nothing hangs: a watchdog ends a
 // case that does not move and names it.
@@ -614,8 +613,7 @@ std::string roda(const std::string& operacao)
 struct Conjunto {
   std::string id;
   std::string caminho;     // what the user names
-  std::string nome;        // the set's own name (its list and lock are "<nome>.lista", ".trava"; the
-                           // user's own lock ".trava.<uid>")
+  std::string nome;        // the set's own name (its list and lock are "<nome>.lista", ".trava")
   bool viaLigacao = false; // the user's path is the user's link to the set's file
   std::function<std::string(int)> escreve;
   std::function<std::string()> le;
@@ -1411,9 +1409,6 @@ private:
 
   std::string lista() const { return conjunto.nome + ".lista"; }
   std::string trava() const { return conjunto.nome + ".trava"; }
-  // The user's own lock name, which the user's lock takes in a sticky folder.
-  std::string travaPropria() const { return conjunto.nome + ".trava." + std::to_string(USUARIO); }
-  bool ehTrava(const std::string& nome) const { return nome == trava() || nome == travaPropria(); }
 
   // The names planted: members of every version, the list, the lock, names that look like a
   // user's temporaries of the members, and the writer's own temporaries once seen.
@@ -1422,7 +1417,6 @@ private:
     std::set<std::string> r(todosMembros.begin(), todosMembros.end());
     r.insert(lista());
     r.insert(trava());
-    r.insert(travaPropria());
     r.insert(conjunto.nome + ".tmp-2024-06-01");
     for (const std::string& n : vistos)
       if (comeca(sufixoTemporario(n), "*"))
@@ -1436,7 +1430,7 @@ private:
     std::string base;
     if (ehTemporario(nome, &base))
       return todosMembros.count(base) || base == lista();
-    return todosMembros.count(nome) || nome == lista() || ehTrava(nome) || nome == ".projeto.trava";
+    return todosMembros.count(nome) || nome == lista() || nome == trava() || nome == ".projeto.trava";
   }
 
   // The operation of the phase: a writing, then (without stopping) the user's reading of what it
@@ -1625,7 +1619,7 @@ private:
         }
       }
       const std::string caminho = mundo.comum + "/" + nome;
-      const bool vazio = ehTrava(nome) && k.usuario == USUARIO;
+      const bool vazio = nome == trava() && k.usuario == USUARIO;
       // The writer's temporary replaced by a file of the user's.
       if (k.nome != nome && k.usuario == USUARIO && existe(caminho)) {
         ::unlink(caminho.c_str());
@@ -1714,7 +1708,7 @@ private:
     }
     // What is at a member's name may be replaced where the user may replace it: the user's own,
     // or anyone's in the user's own folder (as the kernel lets a sticky folder's owner).
-    const bool plantadoPodeMudar = (k.usuario == USUARIO && (ehMembro || (ehTrava(nomePlantado) && k.tipo == REGULAR))) ||
+    const bool plantadoPodeMudar = (k.usuario == USUARIO && (ehMembro || (nomePlantado == trava() && k.tipo == REGULAR))) ||
                                    (k.donoDaPasta == USUARIO && ehMembro);
     std::set<std::string> caminhos;
     for (const auto& e : antes)
@@ -1818,7 +1812,7 @@ private:
     std::vector<std::string> r;
     for (const std::string& n : nomesEm(mundo.comum)) {
       std::string base;
-      if (n == lista() || ehTrava(n) || (ehTemporario(n, &base) && doConjunto(n)))
+      if (n == lista() || n == trava() || (ehTemporario(n, &base) && doConjunto(n)))
         r.push_back(n);
     }
     return r;

@@ -504,17 +504,14 @@ protected:
 // them back. What is in the way is left as it was.
 TEST_F(CopiaDeOutroUsuario, ForaDoLugarACopiaFicaNaPastaDeEstadoEEOferecida)
 {
-  // B's file at the copy's lock keeps the copy out only where the folder has no sticky bit (in a
-  // sticky one A's lock takes A's own name).
   const struct {
     const char* caso;
     std::string estranho; // B's file, beside the project ("" for none)
     bool somenteLeitura;  // the folder is root's, A may only read it
-    bool pegajosa;        // otherwise, everyone may write the folder: with the sticky bit
   } casos[] = {
-      {"pasta_somente_leitura", "", true, false},
-      {"copia_de_outro_usuario", kCopia, false, true},
-      {"trava_de_outro_usuario", std::string(kCopia) + ".trava", false, false},
+      {"pasta_somente_leitura", "", true},
+      {"copia_de_outro_usuario", kCopia, false},
+      {"trava_de_outro_usuario", std::string(kCopia) + ".trava", false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -522,7 +519,7 @@ TEST_F(CopiaDeOutroUsuario, ForaDoLugarACopiaFicaNaPastaDeEstadoEEOferecida)
     if (c.somenteLeitura)
       ASSERT_EQ(std::system(("chown root:root '" + pasta + "' && chmod 0755 '" + pasta + "'").c_str()), 0);
     else
-      ASSERT_EQ(chmod(pasta.c_str(), c.pegajosa ? 01777 : 0777), 0);
+      ASSERT_EQ(chmod(pasta.c_str(), 01777), 0);
     std::string plantado;
     if (!c.estranho.empty()) {
       plantado = pasta + "/" + c.estranho;
