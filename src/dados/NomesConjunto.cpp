@@ -88,21 +88,12 @@ std::string NomesConjunto::travaDoUsuario(const std::string& nome)
   return nomeProprio(nome, (std::string(SUFIXO_TRAVA) + "." + std::to_string(::geteuid())).c_str());
 }
 
-bool NomesConjunto::pegajosa(int pasta)
-{
-  struct stat p;
-  return ::fstat(pasta, &p) == 0 && (p.st_mode & S_ISVTX) != 0;
-}
-
 std::string NomesConjunto::travaNaPasta(int pasta, const std::string& nome)
 {
-  const std::string doConjunto = trava(nome);
-  if (!pegajosa(pasta))
-    return doConjunto;
-  struct stat s;
-  if (::fstatat(pasta, doConjunto.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid())
-    return doConjunto;
-  return travaDoUsuario(nome);
+  struct stat p;
+  if (::fstat(pasta, &p) == 0 && (p.st_mode & S_ISVTX) != 0)
+    return travaDoUsuario(nome);
+  return trava(nome);
 }
 
 bool NomesConjunto::proprio(const std::string& nome, const std::string& arquivo)

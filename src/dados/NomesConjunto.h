@@ -33,16 +33,11 @@ public:
   static std::string trava(const std::string& nome);
   // The lock's name of this user's own, "<nome>.trava.<uid>".
   static std::string travaDoUsuario(const std::string& nome);
-  // The name of the lock this user takes for the set in the folder: the set's (trava), but in a
-  // folder with the sticky bit, where another user may make a file at that name that this user
-  // can neither use nor remove, the user's own (travaDoUsuario) unless a regular file of the
-  // user's already stands at the set's (made before the folder had the bit, or by an older
-  // version of the program: its flock and its record still count). Whatever else stands at the
-  // set's name there keeps no one out and is never opened. No lock is made at the set's name in
-  // such a folder: every process of the user finds the same name.
+  // The name of the lock this user takes for the set in the folder: in a folder with the sticky
+  // bit, where another user may make a file at the lock's name that this user can neither use nor
+  // remove, the user's own (travaDoUsuario), so that such a file keeps no one out and is never
+  // looked at; elsewhere the set's (trava). Every process of the user takes the same name there.
   static std::string travaNaPasta(int pasta, const std::string& nome);
-  // Whether the folder has the sticky bit (then travaNaPasta may answer the user's own name).
-  static bool pegajosa(int pasta);
   // The name of this user's own where a list goes when the list's name is held by another user's
   // file that cannot have changed this user's files (ListaConjunto::alheiaInofensiva).
   static std::string listaDoUsuario(const std::string& nome);

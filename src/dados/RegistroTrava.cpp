@@ -63,33 +63,18 @@ bool leRegistro(int trava, std::vector<Feito>* feitos)
   return true;
 }
 
-// In a folder with the sticky bit, whether what stands at the lock's name (not followed) is a
-// regular file of the user's, or nothing: anything else there (another user's file, a link, a
-// FIFO, a folder) is made by someone else, and is neither opened nor removed. Elsewhere the
+// In a folder with the sticky bit, whether what stands at the user's own lock name (not followed)
+// is a regular file of the user's, or nothing: anything else there (another user's file, a link,
+// a FIFO, a folder) is made by someone else, and is neither opened nor removed. Elsewhere the
 // opens' own checks judge it, as they always have.
 bool abrivel(int pasta, const std::string& trava)
 {
-  if (!NomesConjunto::pegajosa(pasta))
+  struct stat p, s;
+  if (::fstat(pasta, &p) != 0 || (p.st_mode & S_ISVTX) == 0)
     return true;
-  struct stat s;
   if (::fstatat(pasta, trava.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT;
   return S_ISREG(s.st_mode) && s.st_uid == ::geteuid();
-}
-
-// The name the held lock file stands at: the set's lock name; in a folder with the sticky bit,
-// whichever of the set's and the user's own still leads to the file held ("" when neither does).
-std::string nomeDaPresa(int pasta, const std::string& nome, int fd)
-{
-  if (!NomesConjunto::pegajosa(pasta))
-    return NomesConjunto::trava(nome);
-  struct stat presa, n;
-  if (::fstat(fd, &presa) != 0)
-    return "";
-  for (const std::string& t : {NomesConjunto::travaDoUsuario(nome), NomesConjunto::trava(nome)})
-    if (::fstatat(pasta, t.c_str(), &n, AT_SYMLINK_NOFOLLOW) == 0 && n.st_dev == presa.st_dev && n.st_ino == presa.st_ino)
-      return t;
-  return "";
 }
 
 } // namespace
@@ -99,21 +84,13 @@ std::string nomeDaPresa(int pasta, const std::string& nome, int fd)
 int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa,
                         bool* novo)
 {
-  std::string trava, caminhoTrava;
+  const std::string trava = NomesConjunto::travaNaPasta(pasta, nome);
+  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, trava);
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
-    trava = NomesConjunto::travaNaPasta(pasta, nome);
-    caminhoTrava = NomesConjunto::junta(caminhoPasta, trava);
-    // In a folder with the sticky bit the set's own name is only taken where the user's file
-    // already is: never made there (see travaNaPasta).
-    const bool soExistente = trava == NomesConjunto::trava(nome) && NomesConjunto::pegajosa(pasta);
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = soExistente ? -1 : ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    int fd = ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
     const bool feito = fd >= 0;
-    if (soExistente)
-      errno = EEXIST;
     if (fd < 0 && errno == EEXIST && !abrivel(pasta, trava)) {
-      if (soExistente)
-        continue; // the user's file went, and another took its name: the user's own name then
       *recusa = caminhoTrava + "\n\nNo lugar da trava deste usuario ha um(a) " + NomesConjunto::descreve(pasta, trava) +
                 ", que esta gravacao nao reconhece como seu: foi deixado(a) como esta, e a gravacao recusada.";
       return -1;
@@ -172,9 +149,7 @@ void RegistroTrava::solta(int pasta, const std::string& nome, int* fd)
   if (*fd < 0)
     return;
   // Removed while held: whoever opened it meanwhile finds another file at the name and tries again.
-  const std::string trava = nomeDaPresa(pasta, nome, *fd);
-  if (!trava.empty())
-    ::unlinkat(pasta, trava.c_str(), 0);
+  ::unlinkat(pasta, NomesConjunto::travaNaPasta(pasta, nome).c_str(), 0);
   ::close(*fd);
   *fd = -1;
 }

@@ -901,24 +901,6 @@ TEST(GravacaoConjunto, TravaDeOutroUsuarioNaPastaPegajosaNaoImpede)
   saidaDe(como(USUARIO_A) + programa() + " --impedimento '" + saida + "'");
   EXPECT_EQ(vigia.eventos(), 0u) << "the other user's FIFO was opened";
   EXPECT_EQ(arvore(raiz), antes);
-  ASSERT_EQ(std::remove(propria.c_str()), 0);
-
-  // The user's own lock file at the set's name (made before the folder had the sticky bit, or by
-  // an older version of the program) still counts: while a process of the user holds it, the
-  // writing is refused; let go, the next writing takes it and leaves no lock behind.
-  const std::string doConjunto = saida + ".trava";
-  ASSERT_EQ(roda(como(USUARIO_A) + "touch '" + doConjunto + "'"), 0);
-  {
-    Escritor antigo(como(USUARIO_A) + "flock -x '" + doConjunto + "' sh -c 'echo travado; exec cat'");
-    ASSERT_EQ(antigo.linha(), "travado");
-    const std::string segundo = saidaDe(como(USUARIO_A) + programa() + " '" + saida + "' 1", &estado);
-    EXPECT_EQ(estado, 1) << segundo;
-    EXPECT_NE(segundo.find("esta sendo gravado por outro processo (trava " + doConjunto), std::string::npos) << segundo;
-  }
-  EXPECT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
-  EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 1");
-  EXPECT_FALSE(existe(doConjunto));
-  EXPECT_FALSE(existe(propria));
 }
 
 // A writer of a DVP pair over an old one, killed at each step of putting the pair in place (and
