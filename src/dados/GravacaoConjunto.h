@@ -4,10 +4,7 @@
 // never let go while the new set is not whole.
 //
 // One writer per set: inicia takes the set's lock ("<nome>.trava", a flock held while the writer
-// lives; a second writer is refused with a message). In a folder with the sticky bit the lock is
-// the user's own "<nome>.trava.<uid>" unless the user's own file already stands at "<nome>.trava"
-// (NomesConjunto::travaNaPasta): whatever another user puts at "<nome>.trava" there is never
-// opened, waited on nor removed. The lock file is also the writer's record
+// lives; a second writer is refused with a message). The lock file is also the writer's record
 // of the names it made in the folder (named temporaries, names reserved for new members): the
 // next writer removes those, and only those, that are still what was made. Each member is written
 // to a temporary of its own in the set's folder (unnamed while the file system allows it, else

@@ -83,23 +83,9 @@ std::string NomesConjunto::listaDoUsuario(const std::string& nome)
   return nomeProprio(nome, (std::string(SUFIXO_LISTA) + "." + std::to_string(::geteuid())).c_str());
 }
 
-std::string NomesConjunto::travaDoUsuario(const std::string& nome)
-{
-  return nomeProprio(nome, (std::string(SUFIXO_TRAVA) + "." + std::to_string(::geteuid())).c_str());
-}
-
-std::string NomesConjunto::travaNaPasta(int pasta, const std::string& nome)
-{
-  struct stat p;
-  if (::fstat(pasta, &p) == 0 && (p.st_mode & S_ISVTX) != 0)
-    return travaDoUsuario(nome);
-  return trava(nome);
-}
-
 bool NomesConjunto::proprio(const std::string& nome, const std::string& arquivo)
 {
-  return arquivo == lista(nome) || arquivo == listaDoUsuario(nome) || arquivo == trava(nome) ||
-         arquivo == travaDoUsuario(nome);
+  return arquivo == lista(nome) || arquivo == listaDoUsuario(nome) || arquivo == trava(nome);
 }
 
 std::string NomesConjunto::junta(const std::string& pasta, const std::string& nome)

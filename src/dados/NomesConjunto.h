@@ -31,17 +31,10 @@ public:
   // The set's list and lock (see nomeProprio).
   static std::string lista(const std::string& nome);
   static std::string trava(const std::string& nome);
-  // The lock's name of this user's own, "<nome>.trava.<uid>".
-  static std::string travaDoUsuario(const std::string& nome);
-  // The name of the lock this user takes for the set in the folder: in a folder with the sticky
-  // bit, where another user may make a file at the lock's name that this user can neither use nor
-  // remove, the user's own (travaDoUsuario), so that such a file keeps no one out and is never
-  // looked at; elsewhere the set's (trava). Every process of the user takes the same name there.
-  static std::string travaNaPasta(int pasta, const std::string& nome);
   // The name of this user's own where a list goes when the list's name is held by another user's
   // file that cannot have changed this user's files (ListaConjunto::alheiaInofensiva).
   static std::string listaDoUsuario(const std::string& nome);
-  // Whether the plain name is one of the set's own files of this user (a list or a lock), never
+  // Whether the plain name is one of the set's own files of this user (a list or the lock), never
   // a member.
   static bool proprio(const std::string& nome, const std::string& arquivo);
   static std::string nomeProprio(const std::string& nome, const char* sufixo);

@@ -63,20 +63,6 @@ bool leRegistro(int trava, std::vector<Feito>* feitos)
   return true;
 }
 
-// In a folder with the sticky bit, whether what stands at the user's own lock name (not followed)
-// is a regular file of the user's, or nothing: anything else there (another user's file, a link,
-// a FIFO, a folder) is made by someone else, and is neither opened nor removed. Elsewhere the
-// opens' own checks judge it, as they always have.
-bool abrivel(int pasta, const std::string& trava)
-{
-  struct stat p, s;
-  if (::fstat(pasta, &p) != 0 || (p.st_mode & S_ISVTX) == 0)
-    return true;
-  if (::fstatat(pasta, trava.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT;
-  return S_ISREG(s.st_mode) && s.st_uid == ::geteuid();
-}
-
 } // namespace
 
 // The set's lock, taken without waiting: its descriptor, or -1 with the refusal's text (-2:
@@ -84,17 +70,12 @@ bool abrivel(int pasta, const std::string& trava)
 int RegistroTrava::pega(int pasta, const std::string& caminhoPasta, const std::string& nome, std::string* recusa,
                         bool* novo)
 {
-  const std::string trava = NomesConjunto::travaNaPasta(pasta, nome);
+  const std::string trava = NomesConjunto::trava(nome);
   const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, trava);
   for (int tentativa = 0; tentativa < 100; ++tentativa) {
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::openat(pasta, trava.c_str(), flags | O_CREAT | O_EXCL, 0600);
     const bool feito = fd >= 0;
-    if (fd < 0 && errno == EEXIST && !abrivel(pasta, trava)) {
-      *recusa = caminhoTrava + "\n\nNo lugar da trava deste usuario ha um(a) " + NomesConjunto::descreve(pasta, trava) +
-                ", que esta gravacao nao reconhece como seu: foi deixado(a) como esta, e a gravacao recusada.";
-      return -1;
-    }
     if (fd < 0 && errno == EEXIST)
       fd = ::openat(pasta, trava.c_str(), flags);
     if (fd < 0 && errno == ENOENT && tentativa < 99)
@@ -149,7 +130,7 @@ void RegistroTrava::solta(int pasta, const std::string& nome, int* fd)
   if (*fd < 0)
     return;
   // Removed while held: whoever opened it meanwhile finds another file at the name and tries again.
-  ::unlinkat(pasta, NomesConjunto::travaNaPasta(pasta, nome).c_str(), 0);
+  ::unlinkat(pasta, NomesConjunto::trava(nome).c_str(), 0);
   ::close(*fd);
   *fd = -1;
 }
@@ -241,7 +222,7 @@ bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std
 {
   // Removed while held: whoever opened the old file meanwhile finds the new one at the name.
   RegistroTrava::solta(pasta, nome, fd);
-  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, NomesConjunto::travaNaPasta(pasta, nome));
+  const std::string caminhoTrava = NomesConjunto::junta(caminhoPasta, NomesConjunto::trava(nome));
   for (int tentativa = 0; tentativa < 10; ++tentativa) {
     bool novo = false;
     int novoFd = RegistroTrava::pega(pasta, caminhoPasta, nome, recusa, &novo);
@@ -276,10 +257,7 @@ bool RegistroTrava::renova(int pasta, const std::string& caminhoPasta, const std
 std::vector<std::string> RegistroTrava::reservados(int pasta, const std::string& nome)
 {
   std::vector<std::string> r;
-  const std::string trava = NomesConjunto::travaNaPasta(pasta, nome);
-  if (!abrivel(pasta, trava))
-    return r;
-  const int fd = ::openat(pasta, trava.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(pasta, NomesConjunto::trava(nome).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return r;
   struct stat s;
@@ -309,9 +287,7 @@ std::string RegistroTrava::ocupado(const std::string& pasta, const std::string& 
 std::string RegistroTrava::ocupado(int dir, const std::string& pasta, const std::string& nome)
 {
   std::string texto;
-  const std::string trava = NomesConjunto::travaNaPasta(dir, nome);
-  if (!abrivel(dir, trava))
-    return texto; // a writing's own inicia names it
+  const std::string trava = NomesConjunto::trava(nome);
   const int fd = ::openat(dir, trava.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     texto = NomesConjunto::junta(pasta, nome) + "\n\nO arquivo esta sendo gravado por outro processo (trava " + NomesConjunto::junta(pasta, trava) +

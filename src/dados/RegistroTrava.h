@@ -1,5 +1,4 @@
-// A set's lock "<nome>.trava" (in a folder with the sticky bit, the user's own "<nome>.trava.<uid>":
-// NomesConjunto::travaNaPasta): a flock held while a writer lives, and in the file, the writer's
+// A set's lock "<nome>.trava": a flock held while a writer lives, and in the file, the writer's
 // record of the names it made in the folder (named temporaries "t", names reserved for new
 // members "r", each with its inode), so that the next taker removes those still what was made.
 // A line is in the record, on the disk, before the name it records exists: "t <inode> <name>",

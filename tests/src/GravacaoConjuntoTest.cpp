@@ -22,7 +22,6 @@
 #include "NomesConjunto.h"
 #include "Projeto.h"
 #include "Selo.h"
-#include "Semente.h"
 #include "textoDono.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +42,6 @@
 #include <sched.h>
 #include <string>
 #include <thread>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -707,200 +705,6 @@ TEST(GravacaoConjunto, AbrirNomeiaAListaDeOutroUsuario)
   EXPECT_EQ(::stat(lista.c_str(), &s), 0);
   EXPECT_EQ(s.st_uid, USUARIO_B);
   EXPECT_NE(::lstat((lista + "." + std::to_string(USUARIO_A)).c_str(), &s), 0);
-}
-
-// What happens to what stands at a path (not followed) from now on, as inotify tells it: opened,
-// read, written, its attributes changed, moved or removed (for a folder, anything inside too).
-class VigiaDoPlantado {
-public:
-  explicit VigiaDoPlantado(const std::string& caminho) : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-  {
-    ok = fd >= 0 && ::inotify_add_watch(fd, caminho.c_str(), IN_ALL_EVENTS | IN_DONT_FOLLOW) >= 0;
-  }
-  VigiaDoPlantado(const VigiaDoPlantado&) = delete;
-  VigiaDoPlantado& operator=(const VigiaDoPlantado&) = delete;
-  ~VigiaDoPlantado()
-  {
-    if (fd >= 0)
-      ::close(fd);
-  }
-  // The events since the watch began (inotify's mask bits); every one is queued by the time the
-  // process that caused it has ended.
-  uint32_t eventos()
-  {
-    uint32_t mascara = 0;
-    alignas(inotify_event) char bloco[4096];
-    for (ssize_t n; (n = ::read(fd, bloco, sizeof bloco)) > 0;)
-      for (const char* p = bloco; p < bloco + n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(p);
-        mascara |= e->mask;
-        p += sizeof(inotify_event) + e->len;
-      }
-    return mascara;
-  }
-  bool ok = false;
-
-private:
-  int fd;
-};
-
-// Another user's object at a set's lock name ("<set>.trava") in a folder everyone may write with
-// the sticky bit (as /tmp), where the user can neither use nor remove it: a regular file everyone
-// may write, flocked by the other user's process; a link to a file of the user's; a FIFO everyone
-// may open; a folder. The check before an operation's question finds nothing in the way, the
-// user's DVP output is written and written again, and the project's Salvar (a new project, then
-// opened for writing and saved again) goes on; the object is never opened, waited on nor removed
-// (the same inode, mode, owner and bytes), and the user's own lock leaves nothing behind. The
-// user's own writings of one set still keep each other out: while one is at work, a second is
-// refused and the check before the question names the first.
-TEST(GravacaoConjunto, TravaDeOutroUsuarioNaPastaPegajosaNaoImpede)
-{
-  REQUER(::geteuid() == 0, "o superusuario: os dois usuarios sem privilegios sao feitos com setpriv");
-  char modelo[] = "/tmp/tarn_trava_alheia_XXXXXX";
-  ASSERT_NE(::mkdtemp(modelo), nullptr);
-  const std::string raiz = modelo;
-  struct Limpa {
-    std::string raiz;
-    ~Limpa() { std::system(("rm -rf '" + raiz + "'").c_str()); }
-  } limpa{raiz};
-  ::chmod(raiz.c_str(), 0755);
-  const std::string comum = raiz + "/comum", casaA = raiz + "/casa_a", alvo = casaA + "/alvo";
-  ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "' && mkdir -m 0755 '" + casaA + "' && echo de_a > '" + alvo +
-                 "' && chown -R " + std::to_string(USUARIO_A) + ":" + std::to_string(USUARIO_A) + " '" + casaA + "'"),
-            0);
-  const std::string sufixoProprio = ".trava." + std::to_string(USUARIO_A);
-  auto existe = [](const std::string& c) {
-    struct stat s;
-    return ::lstat(c.c_str(), &s) == 0;
-  };
-  enum Tipo { COMUM_TRAVADO, LIGACAO, FIFO, PASTA };
-  const struct {
-    const char* caso;
-    Tipo tipo;
-  } casos[] = {{"arquivo comum travado", COMUM_TRAVADO}, {"ligacao", LIGACAO}, {"FIFO", FIFO}, {"pasta", PASTA}};
-  // The other user's object made at the name (by the other user; a link, by the superuser, given
-  // to it), and for a file the other user's process holding its flock.
-  auto planta = [&](Tipo tipo, const std::string& c, std::unique_ptr<Escritor>* dono) {
-    const std::string b = como(USUARIO_B);
-    switch (tipo) {
-    case COMUM_TRAVADO:
-      ASSERT_EQ(roda(b + "sh -c 'echo do outro usuario > \"" + c + "\" && chmod 666 \"" + c + "\"'"), 0);
-      dono->reset(new Escritor(b + "flock -x '" + c + "' sh -c 'echo travado; exec cat'"));
-      ASSERT_EQ((*dono)->linha(), "travado");
-      break;
-    case LIGACAO:
-      ASSERT_EQ(::symlink(alvo.c_str(), c.c_str()), 0);
-      ASSERT_EQ(::lchown(c.c_str(), USUARIO_B, USUARIO_B), 0);
-      break;
-    case FIFO:
-      ASSERT_EQ(roda(b + "mkfifo -m 666 '" + c + "'"), 0);
-      break;
-    case PASTA:
-      ASSERT_EQ(roda(b + "mkdir -m 777 '" + c + "'"), 0);
-      break;
-    }
-  };
-  int indice = 0;
-  for (const auto& k : casos) {
-    SCOPED_TRACE(k.caso);
-    ++indice;
-
-    // An output of the user's.
-    const std::string saida = comum + "/saida" + std::to_string(indice) + ".dvp", travaSaida = saida + ".trava";
-    std::unique_ptr<Escritor> donoSaida;
-    planta(k.tipo, travaSaida, &donoSaida);
-    auto antes = arvore(raiz);
-    std::unique_ptr<VigiaDoPlantado> vigia(new VigiaDoPlantado(travaSaida));
-    ASSERT_TRUE(vigia->ok);
-    EXPECT_EQ(saidaDe(como(USUARIO_A) + programa() + " --impedimento '" + saida + "'"), "livre\n");
-    EXPECT_EQ(escreve(saida, 1, como(USUARIO_A)), 0);
-    EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 1");
-    EXPECT_EQ(escreve(saida, 2, como(USUARIO_A)), 0);
-    EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 2");
-    EXPECT_EQ(vigia->eventos(), 0u) << "the other user's object was opened or changed";
-    auto depois = arvore(raiz);
-    EXPECT_EQ(depois[travaSaida], antes.at(travaSaida)) << "the other user's object was touched";
-    EXPECT_EQ(depois[alvo], antes.at(alvo));
-    EXPECT_FALSE(existe(saida + sufixoProprio)) << "the user's own lock stayed";
-
-    // Two writings of the user: the second is refused while the first is at work.
-    {
-      Escritor primeiro(como(USUARIO_A) + programa() + " '" + saida + "' 3 -");
-      ASSERT_EQ(primeiro.linha(), "metade");
-      int estado = 0;
-      const std::string segundo = saidaDe(como(USUARIO_A) + programa() + " '" + saida + "' 4", &estado);
-      EXPECT_EQ(estado, 1) << segundo;
-      EXPECT_NE(segundo.find("esta sendo gravado por outro processo"), std::string::npos) << segundo;
-      const std::string pergunta = saidaDe(como(USUARIO_A) + programa() + " --impedimento '" + saida + "'");
-      EXPECT_NE(pergunta.find("esta sendo gravado por outro processo"), std::string::npos) << pergunta;
-      primeiro.continua();
-      EXPECT_EQ(primeiro.espera(), 0);
-    }
-    EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 3");
-
-    // A project of the user's.
-    const std::string nome = "campo" + std::to_string(indice), travaProjeto = comum + "/" + nome + ".pcq.trava";
-    std::unique_ptr<Escritor> donoProjeto;
-    planta(k.tipo, travaProjeto, &donoProjeto);
-    antes = arvore(raiz);
-    vigia.reset(new VigiaDoPlantado(travaProjeto));
-    ASSERT_TRUE(vigia->ok);
-    EXPECT_EQ(comoUsuario(USUARIO_A,
-                          [&] {
-                            Projeto p(nome.c_str(), comum.c_str(), "Tempo",
-                                      GridVolumetrico(1, 2, 1, 1, 2, 1, 0.0f, 28.0f, 4.0f));
-                            p.salva();
-                            return std::string("ok");
-                          }),
-              "ok");
-    EXPECT_EQ(comoUsuario(USUARIO_A,
-                          [&] {
-                            Projeto p((comum + "/" + nome + ".pcq").c_str(), "", Projeto::ESCRITA);
-                            p.adicionaSemente(new Semente(1, 1, 4.0f));
-                            p.salva();
-                            return std::string("ok ") + p.getAvisosCarga();
-                          }),
-              "ok ");
-    EXPECT_EQ(vigia->eventos(), 0u) << "the other user's object was opened or changed";
-    depois = arvore(raiz);
-    EXPECT_EQ(depois[travaProjeto], antes.at(travaProjeto)) << "the other user's object was touched";
-    EXPECT_EQ(depois[alvo], antes.at(alvo));
-    EXPECT_FALSE(existe(comum + "/" + nome + ".pcq" + sufixoProprio)) << "the user's own lock stayed";
-
-    // Two saves of the user's set: the second is refused while the first is at work.
-    {
-      Escritor primeiro("env TARN_ESPERA_NO_PASSO=1 " + como(USUARIO_A) + programa() + " --projeto '" + comum + "' " +
-                        nome + " 5");
-      ASSERT_EQ(primeiro.linha(), "passo");
-      int estado = 0;
-      const std::string segundo =
-          saidaDe(como(USUARIO_A) + programa() + " --projeto '" + comum + "' " + nome + " 6", &estado);
-      EXPECT_EQ(estado, 1) << segundo;
-      EXPECT_NE(segundo.find("esta sendo gravado por outro processo"), std::string::npos) << segundo;
-      primeiro.continua();
-      EXPECT_EQ(primeiro.resto(), "");
-      EXPECT_EQ(primeiro.espera(), 0);
-    }
-    EXPECT_EQ(leArquivo(comum + "/" + nome + ".grid"), nome + ".grid 5\n");
-    EXPECT_EQ(arvore(raiz)[travaProjeto], antes.at(travaProjeto));
-  }
-
-  // Another user's FIFO, everyone may open, at the user's own lock name: the writing is refused
-  // naming it, and it is never opened, neither by the writing nor by the check before the question.
-  const std::string saida = comum + "/saida.dvp", propria = saida + sufixoProprio;
-  ASSERT_EQ(roda(como(USUARIO_B) + "mkfifo -m 666 '" + propria + "'"), 0);
-  const auto antes = arvore(raiz);
-  VigiaDoPlantado vigia(propria);
-  ASSERT_TRUE(vigia.ok);
-  int estado = 0;
-  const std::string recusa = saidaDe(como(USUARIO_A) + programa() + " '" + saida + "' 1", &estado);
-  EXPECT_EQ(estado, 1) << recusa;
-  EXPECT_NE(recusa.find(propria + "\n\nNo lugar da trava deste usuario ha um(a) FIFO do " + textoDono(USUARIO_B)),
-            std::string::npos)
-      << recusa;
-  saidaDe(como(USUARIO_A) + programa() + " --impedimento '" + saida + "'");
-  EXPECT_EQ(vigia.eventos(), 0u) << "the other user's FIFO was opened";
-  EXPECT_EQ(arvore(raiz), antes);
 }
 
 // A writer of a DVP pair over an old one, killed at each step of putting the pair in place (and
@@ -1666,13 +1470,14 @@ TEST(GravacaoConjunto, ListaComOutroNomeNaoEDoEscritor)
   ASSERT_EQ(roda("rm -f '" + saida + ".lista'"), 0);
   EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 3");
 
-  // A lock file with a second name (in this sticky folder, the user's own lock name).
-  const std::string trava = saida + ".trava." + std::to_string(USUARIO_A);
-  ASSERT_EQ(roda(como(USUARIO_A) + "sh -c \"echo > '" + trava + "'\" && ln '" + trava + "' '" + guarda + "/trava'"), 0);
+  // A lock file with a second name.
+  ASSERT_EQ(roda(como(USUARIO_A) + "sh -c \"echo > '" + comum + "/saida.dvp.trava'\" && ln '" + comum +
+                 "/saida.dvp.trava' '" + guarda + "/trava'"),
+            0);
   int estado = 0;
   const std::string escrito = saidaDe(como(USUARIO_A) + programa() + " '" + saida + "' 4", &estado);
   EXPECT_EQ(estado, 1) << escrito;
-  EXPECT_NE(escrito.find(trava), std::string::npos) << escrito;
+  EXPECT_NE(escrito.find(saida + ".trava"), std::string::npos) << escrito;
   EXPECT_EQ(le(saida, como(USUARIO_A)), "valor 3");
 }
 
@@ -2049,17 +1854,17 @@ TEST(GravacaoConjunto, RecusasDizemOQueHa)
   ASSERT_EQ(roda("chmod 0755 '" + q + "'"), 0);
   EXPECT_EQ(le(deA, como(USUARIO_A)), "valor 4");
 
-  // A second user's file at the user's own lock name in a shared sticky folder: a link, a socket.
+  // A second user's lock file in a shared sticky folder: a link, a socket.
   Raiz raiz;
   const std::string comum = raiz.caminho + "/comum";
   ASSERT_EQ(roda("mkdir -m 1777 '" + comum + "'"), 0);
-  const std::string outra = comum + "/saida.dvp", travaPropria = outra + ".trava." + std::to_string(USUARIO_A);
+  const std::string outra = comum + "/saida.dvp";
   const struct {
     const char* tipo;
     std::string planta;
   } travas[] = {
-      {"ligacao simbolica", "ln -s /nao/existe '" + travaPropria + "'"},
-      {"socket", "python3 -c \\\"import socket; socket.socket(socket.AF_UNIX).bind('" + travaPropria + "')\\\""},
+      {"ligacao simbolica", "ln -s /nao/existe '" + outra + ".trava'"},
+      {"socket", "python3 -c \\\"import socket; socket.socket(socket.AF_UNIX).bind('" + outra + ".trava')\\\""},
   };
   for (const auto& t : travas) {
     SCOPED_TRACE(t.tipo);
@@ -2067,10 +1872,10 @@ TEST(GravacaoConjunto, RecusasDizemOQueHa)
     int estado = 0;
     const std::string escrito = saidaDe(como(USUARIO_A) + programa() + " '" + outra + "' 1", &estado);
     EXPECT_EQ(estado, 1) << escrito;
-    EXPECT_NE(escrito.find(travaPropria), std::string::npos) << escrito;
+    EXPECT_NE(escrito.find(outra + ".trava"), std::string::npos) << escrito;
     EXPECT_NE(escrito.find(t.tipo), std::string::npos) << escrito;
     EXPECT_EQ(escrito.find("nao permite criar arquivos"), std::string::npos) << escrito;
-    ASSERT_EQ(std::remove(travaPropria.c_str()), 0);
+    ASSERT_EQ(std::remove((outra + ".trava").c_str()), 0);
   }
 }
 
