@@ -1,7 +1,5 @@
 #include "MudancasDoDesenho.h"
 
-#include "Objeto.h"
-
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -53,7 +51,7 @@ void MudancasDoDesenho::segue(const std::vector<const Objeto*>& objetos)
       continue;
     r.seguidos.emplace(o, this);
     // Told again from its next change: a keeper that came after its last notice has not heard it.
-    o->desenhoAvisado.valor.store(false);
+    rearma(o);
   }
   seguidos.swap(novos);
   r.numero = r.seguidos.size();
@@ -66,7 +64,7 @@ bool MudancasDoDesenho::retira(std::vector<const Objeto*>* objetos, std::vector<
   objetos->assign(mudados.begin(), mudados.end());
   // Each of them tells again at its next change (its other keepers, if any, still hold its notice).
   for (const Objeto* o : mudados)
-    o->desenhoAvisado.valor.store(false);
+    rearma(o);
   mudados.clear();
   terminados_->swap(terminados);
   terminados.clear();
@@ -82,7 +80,7 @@ void MudancasDoDesenho::avisa(const Objeto* objeto)
   auto faixa = r.seguidos.equal_range(objeto);
   if (faixa.first == faixa.second) {
     // Followed by none: its next change tells again (a keeper may follow it by then).
-    objeto->desenhoAvisado.valor.store(false);
+    rearma(objeto);
     return;
   }
   for (auto i = faixa.first; i != faixa.second; ++i)

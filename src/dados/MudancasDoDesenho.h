@@ -35,6 +35,9 @@ public:
   static void esquece(const Objeto* objeto);
 
 private:
+  // Lets the object tell its next change again (its flag cleared). Defined beside the object
+  // (Objeto.cpp), whose flag it is: the keepers need nothing else of the object.
+  static void rearma(const Objeto* objeto);
   std::unordered_set<const Objeto*> seguidos;
   std::unordered_set<const Objeto*> mudados;
   std::vector<const Objeto*> terminados;

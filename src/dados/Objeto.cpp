@@ -160,3 +160,8 @@ void Objeto::desenhaGrid(int esquemaCores, bool comRotulos, bool opcaoRotulos, i
     contorno.desenhaRotulos(largura, altura, nomeEixo);
   }
 }
+
+void MudancasDoDesenho::rearma(const Objeto* objeto)
+{
+  objeto->desenhoAvisado.valor.store(false);
+}

@@ -17,6 +17,7 @@
 #include "JanelaVV.h"
 #include "Lut1D.h"
 #include "Lut2D.h"
+#include "LinhasDaLista.h"
 #include "Objeto.h"
 #include "Processo.h"
 #include "Projeto.h"
@@ -46,8 +47,6 @@
 #include "mensagem.h"
 #include "processos.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -297,74 +296,6 @@ void JanelaProjeto::atualizaTitulo(const char* eixo)
     KelStoreAttribute(rotulo, "TITLE", eixo);
 }
 
-void JanelaProjeto::preencheLista(KelElement* lista, const Lista* itens)
-{
-  preencheInicio(lista, itens, itens ? itens->getNumero() : 0);
-}
-
-void JanelaProjeto::preencheInicio(KelElement* lista, const Lista* itens, int linhas)
-{
-  const int n = std::max(0, std::min(linhas, itens ? itens->getNumero() : 0));
-  // The lists are refilled after every notice: the chosen line stays chosen (the Fatias page
-  // steps the slice chosen on it).
-  const int escolhida = KelGetInt(lista, "VALUE");
-  escreveLinhas(lista, itens, 0, n);
-  // The lines after the last go, and the record of every one of them with them: a record left
-  // behind would pass for a line the list still shows once it grows again.
-  char chave[16];
-  std::snprintf(chave, sizeof chave, "%d", n + 1);
-  KelSetAttribute(lista, chave, nullptr);
-  for (int k = n + 2;; ++k) {
-    std::snprintf(chave, sizeof chave, "%d", k);
-    if (!KelGetAttribute(lista, chave))
-      break;
-    KelSetAttribute(lista, chave, nullptr);
-  }
-  if (escolhida > 0 && escolhida <= n && KelGetInt(lista, "VALUE") != escolhida) {
-    std::snprintf(chave, sizeof chave, "%d", escolhida);
-    KelSetAttribute(lista, "VALUE", chave);
-  }
-}
-
-void JanelaProjeto::escreveLinhas(KelElement* lista, const Lista* itens, int de, int ate)
-{
-  char chave[16];
-  // Only the lines whose text changes are written: the toolkit takes a line written out of the
-  // list and puts it back, and a page of thousands of objects is refilled after every notice. The
-  // list's own record of each line is its text as last written here (every line of these lists is
-  // written here), so it tells which lines change.
-  for (int i = de; i < ate; ++i) {
-    std::snprintf(chave, sizeof chave, "%d", i + 1);
-    Item* item = itens->get(i);
-    const char* nome = item ? item->getNome() : "";
-    const char* atual = KelGetAttribute(lista, chave);
-    if (!atual || std::strcmp(atual, nome) != 0)
-      KelStoreAttribute(lista, chave, nome);
-  }
-}
-
-int JanelaProjeto::linhasDaLista(KelElement* lista)
-{
-  // Every line has its record and the records run from 1 without a gap (the lines are written
-  // in order and taken out from the end or by REMOVEITEM, which moves the records up): the last
-  // one is found in a number of look-ups that grows with the logarithm of the lines.
-  auto tem = [lista](int linha) {
-    char chave[16];
-    std::snprintf(chave, sizeof chave, "%d", linha);
-    return KelGetAttribute(lista, chave) != nullptr;
-  };
-  int com = 0, sem = 1;
-  while (tem(sem)) {
-    com = sem;
-    sem *= 2;
-  }
-  while (sem - com > 1) {
-    const int meio = com + (sem - com) / 2;
-    (tem(meio) ? com : sem) = meio;
-  }
-  return com;
-}
-
 Item* JanelaProjeto::itemSelecionado(KelElement* lista, const Lista* itens)
 {
   const int linha = KelGetInt(lista, "VALUE");
@@ -445,22 +376,14 @@ void JanelaProjeto::atualizaAbaProjeto()
   vista->adicionaDados(dados);
 }
 
-namespace {
-
-// The lines one pass of the loop adds to the lists: a project of thousands of objects fills its
-// pages over many passes, the window answering between them.
-const int LINHAS_POR_PASSO = 256;
-
-} // namespace
-
 void JanelaProjeto::atualizaListas()
 {
   // What a list shows is brought in line at once (a look at each line, one written only where it
-  // differs); what it lacks comes LINHAS_POR_PASSO lines a pass.
+  // differs); what it lacks comes LinhasDaLista::POR_PASSO lines a pass.
   for (const std::unique_ptr<AbaDoProjeto>& a : paginas)
     a->refazMostradas();
   // Without a place in the scheduler's table the lists are filled whole now.
-  if (completaListas(LINHAS_POR_PASSO) &&
+  if (completaListas(LinhasDaLista::POR_PASSO) &&
       !(enchendo = processos_adiciona_tarefa("listas do projeto", tarefaDasListas, this)))
     completaListas(std::numeric_limits<int>::max());
   if (projeto && janelaVisualizacao)
@@ -490,7 +413,7 @@ int64_t JanelaProjeto::tarefaDasListas(void* janela)
   // Each pass reads the project as it is then: one closed or replaced meanwhile leaves nothing
   // to add, and the lines the notices took out or added are counted again.
   JanelaProjeto* j = static_cast<JanelaProjeto*>(janela);
-  if (j->completaListas(LINHAS_POR_PASSO))
+  if (j->completaListas(LinhasDaLista::POR_PASSO))
     return Relogio::agoraMs();
   j->enchendo = false;
   processos_remove_tarefa(tarefaDasListas, janela);

@@ -23,6 +23,7 @@
 #define JANELA_PROJETO_H
 
 #include "Janela.h"
+#include "LinhasDaLista.h"
 #include "Lista.h"
 #include "ServicosEditorLut.h"
 
@@ -99,15 +100,11 @@ public:
   // for its page, which atualizaTitulo then names.
   KelElement* rotuloEixo(int indice);
   // The list element shows the names of the Lista's items (copies), in order.
-  static void preencheLista(KelElement* lista, const Lista* itens);
-  // The same for the Lista's first items only (linhas of them, at most all): the lines after
-  // them taken out.
-  static void preencheInicio(KelElement* lista, const Lista* itens, int linhas);
-  // The lines de + 1 to ate written with the names of the Lista's items de to ate - 1, each only
-  // where its text differs.
-  static void escreveLinhas(KelElement* lista, const Lista* itens, int de, int ate);
-  // The number of lines a list filled by the calls above shows.
-  static int linhasDaLista(KelElement* lista);
+  static void preencheLista(KelElement* lista, const Lista* itens)
+  {
+    LinhasDaLista::preenche(lista, itens, itens ? itens->getNumero() : 0);
+  }
+  // (The first items only, a line at a time, and the count of lines: LinhasDaLista.)
   // The item of the Lista at the list's selected line, or null (nothing selected, or a line
   // beyond the Lista).
   Item* itemSelecionado(KelElement* lista, const Lista* itens);

@@ -1,6 +1,7 @@
 #include "AbaDoProjeto.h"
 
 #include "Item.h"
+#include "LinhasDaLista.h"
 #include "Lista.h"
 #include "Objeto.h"
 #include "janela_visualizacao.h"
@@ -25,7 +26,7 @@ void AbaDoProjeto::preenche()
 void AbaDoProjeto::refazMostradas()
 {
   if (lista)
-    JanelaProjeto::preencheInicio(lista, itens(), JanelaProjeto::linhasDaLista(lista));
+    LinhasDaLista::preenche(lista, itens(), LinhasDaLista::conta(lista));
 }
 
 int AbaDoProjeto::acrescentaLinhas(int maximo)
@@ -33,18 +34,18 @@ int AbaDoProjeto::acrescentaLinhas(int maximo)
   const Lista* doProjeto = itens();
   if (!lista || !doProjeto || maximo <= 0)
     return 0;
-  const int linhas = JanelaProjeto::linhasDaLista(lista);
+  const int linhas = LinhasDaLista::conta(lista);
   const int ate = std::min(doProjeto->getNumero(), linhas + maximo);
   if (ate <= linhas)
     return 0;
-  JanelaProjeto::escreveLinhas(lista, doProjeto, linhas, ate);
+  LinhasDaLista::escreve(lista, doProjeto, linhas, ate);
   return ate - linhas;
 }
 
 bool AbaDoProjeto::faltamLinhas() const
 {
   const Lista* doProjeto = itens();
-  return lista && doProjeto && JanelaProjeto::linhasDaLista(lista) < doProjeto->getNumero();
+  return lista && doProjeto && LinhasDaLista::conta(lista) < doProjeto->getNumero();
 }
 
 void AbaDoProjeto::mostraItem(Item* item, bool novo)
@@ -67,7 +68,7 @@ void AbaDoProjeto::mostraItem(Item* item, bool novo)
   // is its text as last written (preencheLista), so its lines are counted from the records. A
   // list with more lines than the project had items before the change, or a new item that is not
   // the last, is refilled.
-  const int linhas = JanelaProjeto::linhasDaLista(lista);
+  const int linhas = LinhasDaLista::conta(lista);
   if (linhas > (novo ? n - 1 : n) || (novo && indice != n - 1)) {
     preenche();
     return;
@@ -111,7 +112,7 @@ bool AbaDoProjeto::retiraItens(const std::vector<Item*>& saindo)
   // it is being filled): taking out the lines of the leaving items among them leaves the list
   // as it would be had they never been there; the lines of the others are still to come.
   const int n = doProjeto->getNumero();
-  const int linhas = JanelaProjeto::linhasDaLista(lista);
+  const int linhas = LinhasDaLista::conta(lista);
   if (linhas > n || (linhas < n && !janelaProjeto.enchendoListas()))
     return false;
   char chave[16];
