@@ -8,6 +8,7 @@
 // editor comes to offer without a row fails, and so does an exemption it no longer offers or
 // that a row does.
 #include "ApoioCena.h"
+#include "ApoioCopiaESalvar.h"
 #include "ApoioEditoresLut.h"
 
 #include "CanvasEdHorizonte.h"
@@ -63,35 +64,6 @@ protected:
     CenaFixture::TearDown();
   }
 
-  // The files of the project's next snapshot that differ from what "Salvar" writes now (or that
-  // only one of them has), named.
-  std::string diferencasDaCopia()
-  {
-    std::map<std::string, std::string> copia;
-    for (const CopiaDeRecuperacao::Pedaco& p : projeto->instantaneo())
-      copia[p.nome] = p.conteudo();
-    const std::map<std::string, std::string> inteiro = salvaria();
-    std::string d;
-    for (const auto& c : copia)
-      if (!inteiro.count(c.first) || inteiro.at(c.first) != c.second)
-        d += c.first + " ";
-    for (const auto& c : inteiro)
-      if (!copia.count(c.first))
-        d += c.first + " ";
-    return d;
-  }
-
-  // What "Salvar" writes now, file by file.
-  std::map<std::string, std::string> salvaria()
-  {
-    DestinoMemoria memoria;
-    EscritaDoProjeto::escreve(*projeto, memoria);
-    std::map<std::string, std::string> m;
-    for (const CopiaDeRecuperacao::Pedaco& p : memoria.escritos)
-      m[p.nome] = p.conteudo();
-    return m;
-  }
-
   // A control's name: its title, or its action when it shows only an image.
   static std::string nomeDe(KelElement* e)
   {
@@ -135,13 +107,13 @@ protected:
     for (const Linha& l : linhas) {
       SCOPED_TRACE(l.nome);
       projeto->instantaneo();
-      const std::map<std::string, std::string> antes = salvaria();
+      const std::map<std::string, std::string> antes = textosDoSalvar(*projeto);
       l.faz();
       drain();
       if (l.muda) {
-        EXPECT_TRUE(salvaria() != antes) << "the row changed nothing that is saved";
+        EXPECT_TRUE(textosDoSalvar(*projeto) != antes) << "the row changed nothing that is saved";
       }
-      EXPECT_EQ(diferencasDaCopia(), "");
+      EXPECT_EQ(diferencasDaCopia(*projeto), "");
     }
   }
 

@@ -6,6 +6,7 @@
 // would leave the snapshot with the lists it had before the run.
 #include "ApoioArquivos.h"
 #include "ApoioCena.h"
+#include "ApoioCopiaESalvar.h"
 #include "ApoioPassos.h"
 #include "ApoioProcesso.h"
 
@@ -75,27 +76,6 @@ protected:
     ASSERT_TRUE(stepUntil([] { return processos_numero() == 0 && KelGetHandle("hbox") == nullptr; }, 60));
   }
 
-  // The files of the project's next snapshot that differ from what "Salvar" writes now (or
-  // that only one of them has), named.
-  std::string diferencasDaCopia()
-  {
-    std::map<std::string, std::string> copia, inteiro;
-    for (const CopiaDeRecuperacao::Pedaco& p : projeto->instantaneo())
-      copia[p.nome] = p.conteudo();
-    DestinoMemoria memoria;
-    EscritaDoProjeto::escreve(*projeto, memoria);
-    for (const CopiaDeRecuperacao::Pedaco& p : memoria.escritos)
-      inteiro[p.nome] = p.conteudo();
-    std::string d;
-    for (const auto& c : copia)
-      if (!inteiro.count(c.first) || inteiro.at(c.first) != c.second)
-        d += c.first + " ";
-    for (const auto& c : inteiro)
-      if (!copia.count(c.first))
-        d += c.first + " ";
-    return d;
-  }
-
   // Whether some file of the next snapshot names the text.
   bool copiaCita(const std::string& texto)
   {
@@ -133,7 +113,7 @@ TEST_F(ExecucoesNoInstantaneoTest, CadaFiltroChegaAoInstantaneo)
     esperaFim();
     // (A volume with no file of its own is not written: the save and the copy leave it alike.)
     ASSERT_EQ(projeto->getVolumes()->getNumero(), antes + 1) << "the filter's volume was not handed over";
-    EXPECT_EQ(diferencasDaCopia(), "");
+    EXPECT_EQ(diferencasDaCopia(*projeto), "");
   }
 }
 
@@ -144,7 +124,7 @@ TEST_F(ExecucoesNoInstantaneoTest, VolumeSalvoChegaAoInstantaneo)
           {salvarComo(pasta + "/salvo", nullptr)});
   esperaFim();
   ASSERT_EQ(projeto->getArquivos()->getNumero(), 1) << "the saved file was not handed over";
-  EXPECT_EQ(diferencasDaCopia(), "");
+  EXPECT_EQ(diferencasDaCopia(*projeto), "");
   EXPECT_TRUE(copiaCita(pasta + "/salvo.dvp")) << "the saved file is not in the copy";
 }
 
@@ -161,7 +141,7 @@ TEST_F(ExecucoesNoInstantaneoTest, HorizonteRastreadoChegaAoInstantaneo)
            ComandoFixture::formulario({"2", "2", "0", "255"}, &rotulos, nullptr)});
   ASSERT_EQ(projeto->getHorizontes()->getNumero(), 1) << "no tracking started";
   esperaFim();
-  EXPECT_EQ(diferencasDaCopia(), "");
+  EXPECT_EQ(diferencasDaCopia(*projeto), "");
   EXPECT_TRUE(copiaCita(projeto->getHorizontes()->get(0)->getNome())) << "the horizon is not in the copy";
 }
 

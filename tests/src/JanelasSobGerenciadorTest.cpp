@@ -21,12 +21,11 @@
 // "Sair" and the close box asking nothing).
 #include "AnunciaObjeto.h"
 #include "ApoioArquivos.h"
+#include "ApoioCopiaESalvar.h"
 #include "ApoioRaios.h"
 #include "ApoioSegY.h"
 #include "CapturaGL.h"
 #include "CopiaDeRecuperacao.h"
-#include "DestinoMemoria.h"
-#include "EscritaDoProjeto.h"
 
 #include "GridVolumetrico.h"
 #include "Horizonte.h"
@@ -1081,21 +1080,7 @@ public:
       Projeto* projeto = p->projeto;
       if (projeto == nullptr)
         return "";
-      std::map<std::string, std::string> copia, inteiro;
-      for (const CopiaDeRecuperacao::Pedaco& c : projeto->instantaneo())
-        copia[c.nome] = c.conteudo();
-      DestinoMemoria memoria;
-      EscritaDoProjeto::escreve(*projeto, memoria);
-      for (const CopiaDeRecuperacao::Pedaco& c : memoria.escritos)
-        inteiro[c.nome] = c.conteudo();
-      std::string d;
-      for (const auto& c : copia)
-        if (!inteiro.count(c.first) || inteiro.at(c.first) != c.second)
-          d += c.first + " ";
-      for (const auto& c : inteiro)
-        if (!copia.count(c.first))
-          d += c.first + " ";
-      return d;
+      return diferencasDaCopia(*projeto);
     });
     EXPECT_EQ(diferentes, "") << "after " << l.caminho;
   }
